@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ui/colour.h"
+
+#include <string>
+#include <vector>
+
+namespace trevanic {
+
+// The main window as the presenter sees it. Each method sets or reads one thing; geometry is in
+// twips. List indexes are -1 when the box's text matches no list entry.
+class MainView {
+public:
+    virtual ~MainView() = default;
+
+    virtual void SetWindowCaption(const std::string& caption) = 0;
+    virtual float WindowTop() const = 0;
+    virtual float WindowLeft() const = 0;
+    virtual void SetWindowTop(float twips) = 0;
+    virtual void SetWindowLeft(float twips) = 0;
+
+    virtual void SetDeviceFrameCaption(const std::string& caption) = 0;
+    virtual void SetFileFrameCaption(const std::string& caption) = 0;
+
+    // Port box (Combo1). Replacing the list leaves the box's text empty.
+    virtual void SetPortList(const std::vector<std::string>& ports) = 0;
+    virtual void SelectPort(int index) = 0;
+    virtual int PortIndex() const = 0;
+    virtual std::string PortText() const = 0;
+    virtual void SetPortTooltip(const std::string& tooltip) = 0;
+
+    // Board box (Combo2).
+    virtual void SetBoardList(const std::vector<std::string>& boards) = 0;
+    virtual int BoardIndex() const = 0;
+    virtual std::string BoardText() const = 0;
+    virtual void SetBoardText(const std::string& text) = 0;
+
+    // File box (Text4) and start-address box (Text1).
+    virtual std::string FileText() const = 0;
+    virtual void SetFileText(const std::string& text) = 0;
+    virtual void SetFileBoxWidth(float twips) = 0;
+    virtual std::string AddressText() const = 0;
+    virtual void SetAddressText(const std::string& text) = 0;
+    virtual void SetAddressBoxVisible(bool visible) = 0;
+
+    virtual void SetUploadButtonCaption(const std::string& caption) = 0;
+    virtual void SetBrowseButtonCaption(const std::string& caption) = 0;
+
+    // Status label (Label1).
+    virtual void SetStatusCaption(const std::string& caption) = 0;
+    virtual void SetStatusColour(Colour colour) = 0;
+
+    // Serves the window events that are waiting, once, so a caption change shows at once.
+    virtual void ProcessPendingEvents() = 0;
+
+    virtual void ShowAbout() = 0;
+    virtual void CloseAbout() = 0;
+};
+
+} // namespace trevanic

@@ -1,0 +1,93 @@
+#include "upload/command_builder.h"
+
+#include <initializer_list>
+#include <string_view>
+
+namespace trevanic {
+
+namespace {
+
+class PathJoiner {
+public:
+    explicit PathJoiner(Platform platform) : separator_(platform == Platform::Windows ? '\\' : '/') {}
+
+    std::string operator()(std::string_view folder, std::initializer_list<std::string_view> names) const {
+        std::string path(folder);
+        for (const auto name : names) {
+            path += separator_;
+            path += name;
+        }
+        return path;
+    }
+
+private:
+    char separator_;
+};
+
+ArgumentPiece Plain(std::string text) {
+    return {std::move(text), false};
+}
+ArgumentPiece Quoted(std::string text) {
+    return {std::move(text), true};
+}
+
+void AddWords(std::vector<Argument>& arguments, std::initializer_list<std::string_view> words) {
+    for (const auto word : words)
+        arguments.push_back({Plain(std::string(word))});
+}
+
+Command AvrdudeCommand(const UploadRequest& request, const PathJoiner& path) {
+    std::vector<Argument> arguments;
+    arguments.push_back({Quoted(path(request.applicationFolder, {"tools", "avrdude"}))});
+    arguments.push_back({Plain("-C"), Quoted(path(request.applicationFolder, {"tools", "avrdude.conf"}))});
+    AddWords(arguments, {"-v", "-V", "-patmega328p", "-carduino"});
+    arguments.push_back({Plain("-P"), Plain(request.port)});
+    AddWords(arguments, {"-b115200", "-D"});
+    arguments.push_back({Plain("-Uflash:w:"), Quoted(path(request.folder, {request.fileName})), Plain(":i")});
+    return Command(std::move(arguments));
+}
+
+Command UploadPyCommand(const UploadRequest& request, const PathJoiner& path) {
+    std::vector<Argument> arguments;
+    arguments.push_back({Quoted(path(request.applicationFolder, {"tools", "python3", "python3"}))});
+    AddWords(arguments, {"-I"});
+    arguments.push_back({Quoted(path(request.applicationFolder, {"tools", "upload.py"}))});
+    AddWords(arguments, {"--chip", "esp8266", "--port"});
+    arguments.push_back({Plain(request.port)});
+    AddWords(arguments, {"--baud", "115200", "--before", "default_reset", "--after", "hard_reset",
+                         "write_flash", "0x0"});
+    arguments.push_back({Quoted(path(request.folder, {request.fileName}))});
+    return Command(std::move(arguments));
+}
+
+Command EsptoolCommand(const UploadRequest& request, const PathJoiner& path, Platform platform) {
+    const std::string_view tool = platform == Platform::Windows ? "esptool.exe" : "esptool";
+    std::vector<Argument> arguments;
+    arguments.push_back({Quoted(path(request.applicationFolder, {"tools", tool}))});
+    AddWords(arguments, {"--chip", "esp32", "--port"});
+    arguments.push_back({Plain(request.port)});
+    AddWords(arguments,
+             {"--baud", "921600", "--before", "default_reset", "--after", "hard_reset", "write_flash", "-z",
+              "--flash_mode", "dio", "--flash_freq", "80m", "--flash_size", "4MB"});
+    arguments.push_back({Plain(request.startAddress)});
+    arguments.push_back({Quoted(path(request.folder, {request.fileName}))});
+    return Command(std::move(arguments));
+}
+
+} // namespace
+
+Command BuildCommand(const UploadRequest& request, Platform platform) {
+    const PathJoiner path(platform);
+    switch (request.boardIndex) {
+    case 0:
+        return AvrdudeCommand(request, path);
+    case 1:
+        return UploadPyCommand(request, path);
+    case 2:
+        return EsptoolCommand(request, path, platform);
+    default:
+        return {};
+    }
+}
+
+} // namespace trevanic

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "upload/process_runner.h"
+
+#include <string_view>
+
+namespace trevanic {
+
+enum class UploadVerdict { Ok, Failed, NoVerdict };
+
+// Exit status 0 is success and above 0 failure; a tool that reports a negative status gives no
+// verdict. A tool that could not start or was killed has failed.
+UploadVerdict VerdictOf(const RunResult& result);
+
+inline constexpr std::string_view kUploadOkText = "Upload OK";
+inline constexpr std::string_view kUploadFailedText = "Upload failed";
+
+} // namespace trevanic
