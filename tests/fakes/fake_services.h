@@ -6,6 +6,7 @@
 #include "upload/process_runner.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -54,9 +55,12 @@ class FakeProcessRunner : public ProcessRunner {
 public:
     std::deque<RunResult> endings{RunResult::Exited(0)};
     std::vector<Command> commands;
+    std::function<void()> whileRunning; // looks at the window while the tool "runs"
 
     RunResult Run(const Command& command) override {
         commands.push_back(command);
+        if (whileRunning)
+            whileRunning();
         RunResult ending = endings.front();
         if (endings.size() > 1)
             endings.pop_front();
