@@ -1,0 +1,154 @@
+#include "win32/about_window.h"
+
+#include "ui/about_text.h"
+#include "ui/application_facts.h"
+#include "ui/colour.h"
+#include "win32/control_ids.h"
+#include "win32/fade_form.h"
+#include "win32/twips.h"
+#include "win32/utf.h"
+
+namespace trevanic::win32 {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"Trevanic.FormAbout";
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU; // fixed single border, no min/max
+constexpr float kClientWidth = 4695;
+constexpr float kClientHeight = 2445;
+constexpr float kLabelLeft = 120;
+constexpr float kLabelTop = 120;
+constexpr float kLabelWidth = 4455;
+constexpr float kLabelHeight = 2175;
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    if (GetClassInfoExW(instance, kClassName, &windowClass))
+        return;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.lpszClassName = kClassName;
+    RegisterClassExW(&windowClass); // no background brush: the gradient covers the whole client area
+}
+
+SIZE WindowSize(unsigned dpi) {
+    RECT frame{0, 0, TwipsToPixels(kClientWidth, dpi), TwipsToPixels(kClientHeight, dpi)};
+    AdjustWindowRectExForDpi(&frame, kStyle, FALSE, 0, dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+POINT CentredOver(HWND other, SIZE size) {
+    RECT area;
+    if (!other || !GetWindowRect(other, &area))
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return {area.left + (area.right - area.left - size.cx) / 2,
+            area.top + (area.bottom - area.top - size.cy) / 2};
+}
+
+} // namespace
+
+AboutWindow::AboutWindow(HINSTANCE instance) : instance_(instance) {
+    RegisterWindowClass(instance, &AboutWindow::WindowProc);
+}
+
+AboutWindow::~AboutWindow() {
+    Close();
+}
+
+void AboutWindow::Show(HWND centreOver) {
+    if (!window_)
+        Create(centreOver);
+    ShowWindow(window_, SW_SHOWNORMAL);
+    SetForegroundWindow(window_);
+}
+
+void AboutWindow::Close() {
+    if (window_)
+        DestroyWindow(window_);
+}
+
+void AboutWindow::Create(HWND centreOver) {
+    const std::wstring caption = Widen(WindowCaption(kApplicationFacts));
+    CreateWindowExW(0, kClassName, caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr,
+                    nullptr, instance_, this);
+    if (!window_)
+        return;
+    const std::wstring text = Widen(AboutText(kApplicationFacts));
+    label_ = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0, 0, 0,
+                             window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(form_about::Label1)),
+                             instance_, nullptr);
+    dpi_ = GetDpiForWindow(window_);
+    ApplyLayout();
+    RECT frame;
+    GetWindowRect(window_, &frame);
+    const POINT place = CentredOver(centreOver, {frame.right - frame.left, frame.bottom - frame.top});
+    SetWindowPos(window_, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void AboutWindow::ApplyLayout() {
+    Font font = CreatePointFont(L"Comic Sans MS", 12, false, dpi_);
+    SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    labelFont_ = std::move(font); // the old font goes only once the label has let go of it
+    SetWindowPos(label_, nullptr, TwipsToPixels(kLabelLeft, dpi_), TwipsToPixels(kLabelTop, dpi_),
+                 TwipsToPixels(kLabelWidth, dpi_), TwipsToPixels(kLabelHeight, dpi_),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE size = WindowSize(dpi_);
+    SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK AboutWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<AboutWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<AboutWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->window_ = nullptr;
+        self->label_ = nullptr;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT AboutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1; // the gradient paints every pixel
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(window_, &paint);
+        FadeForm(window_, kBlue, kBlack);
+        EndPaint(window_, &paint);
+        return 0;
+    }
+    case WM_SIZE:
+        // The bands depend on the height, so the whole gradient and the label above it are redrawn.
+        RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+        return 0;
+    case WM_CTLCOLORSTATIC: {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, kAboutTextColour);
+        SetBkMode(dc, TRANSPARENT);
+        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+    }
+    case WM_DPICHANGED: {
+        dpi_ = HIWORD(wParam);
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ApplyLayout();
+        return 0;
+    }
+    default:
+        return DefWindowProcW(window_, message, wParam, lParam);
+    }
+}
+
+} // namespace trevanic::win32

@@ -1,0 +1,30 @@
+#pragma once
+
+namespace trevanic::win32 {
+
+// Control ids carry the controls' names, so tests and the window procedure speak of the same things.
+namespace form1 {
+enum ControlId : int {
+    Frame1 = 101,
+    Combo2,
+    Line1,
+    Combo1,
+    Frame3,
+    Text4,
+    Text1,
+    Line2,
+    Command3,
+    Label1,
+    Command1,
+    Line6,
+    Line5,
+};
+} // namespace form1
+
+namespace form_about {
+enum ControlId : int {
+    Label1 = 201,
+};
+} // namespace form_about
+
+} // namespace trevanic::win32

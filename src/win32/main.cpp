@@ -1,0 +1,66 @@
+#include "settings/settings_store.h"
+#include "ui/application_facts.h"
+#include "win32/application_folder.h"
+#include "win32/console_process_runner.h"
+#include "win32/main_window.h"
+#include "win32/open_file_dialog.h"
+#include "win32/registry_settings_store.h"
+#include "win32/wmi_port_inventory.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+namespace {
+
+// COM for the window thread (the file dialog and WMI need it), with the process-wide security
+// that WMI's sample clients set once.
+class ComApartment {
+public:
+    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {
+        CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT,
+                             RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr);
+    }
+    ~ComApartment() {
+        if (SUCCEEDED(result_))
+            CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    HRESULT result_;
+};
+
+int RunMessageLoop(HWND window) {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (IsWindow(window) && IsDialogMessageW(window, &message))
+            continue; // Tab moves between the controls
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    using namespace trevanic;
+    using namespace trevanic::win32;
+
+    const ComApartment com;
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                        ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    auto settings = RegistrySettingsStore::ForApplication(kApplicationFacts.title);
+    WmiPortInventory ports;
+    OpenFileDialog dialog;
+    ConsoleProcessRunner runner;
+    MainWindow window(instance, {settings, ports, dialog, runner}, ApplicationFolder());
+    if (!window.Create(showCommand))
+        return 1;
+    return RunMessageLoop(window.Handle());
+}

@@ -1,0 +1,479 @@
+#include "win32/main_window.h"
+
+#include "win32/control_ids.h"
+#include "win32/twips.h"
+#include "win32/utf.h"
+
+#include <commctrl.h>
+
+namespace trevanic::win32 {
+
+namespace {
+
+using namespace form1;
+
+constexpr wchar_t kClassName[] = L"Trevanic.Form1";
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU; // fixed single border, no min/max
+constexpr float kClientWidth = 5325;
+constexpr float kClientHeight = 2190;
+constexpr float kComboListHeight = 1800; // the drop-down list below a combo box's field
+constexpr float kLineThickness = 15;     // one pixel at 96 DPI
+
+// Where each control stands in Form1's client area, in twips. The frames are drawn around their
+// controls, so a control's place is the frame's place plus its place inside the frame.
+struct Placement {
+    int id;
+    float left;
+    float top;
+    float width;
+    float height;
+};
+
+constexpr Placement kPlacements[] = {
+    {Frame1, 120, 0, 5055, 735},
+    {Combo2, 120 + 120, 240, 3615, 315 + kComboListHeight},
+    {Line1, 120 + 3840, 240, kLineThickness, 600 - 240},
+    {Combo1, 120 + 3960, 240, 975, 315 + kComboListHeight},
+    {Frame3, 120, 720, 5055, 735},
+    // Text4's width follows the start-address box; it is placed apart.
+    {Text1, 120 + 3000, 720 + 240, 735, 315},
+    {Line2, 120 + 3840, 720 + 240, kLineThickness, 600 - 240},
+    {Command3, 120 + 3960, 720 + 240, 975, 330},
+    {Label1, 240, 1560, 2055, 375},
+    {Command1, 4080, 1560, 975, 375},
+    {Line6, 5160, 1560, kLineThickness, 2040 - 1560},
+    {Line5, 4560, 2040, 5160 - 4560 + kLineThickness, kLineThickness},
+};
+constexpr Placement kText4 = {Text4, 120 + 120, 720 + 240, MainPresenter::kWideFileBoxWidth, 285};
+
+struct ControlKind {
+    int id;
+    const wchar_t* windowClass;
+    DWORD style;
+    DWORD extendedStyle;
+};
+
+// Creation order is the tab order: Combo2 first, so it holds the focus when the window opens. The
+// frames, the label and the lines come after them and take no focus.
+constexpr ControlKind kControls[] = {
+    {Combo2, WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0},
+    {Combo1, WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0},
+    {Text4, WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE},
+    {Text1, WC_EDITW, ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE},
+    {Command3, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0},
+    {Command1, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0},
+    {Frame1, WC_BUTTONW, BS_GROUPBOX | WS_CLIPSIBLINGS, 0},
+    {Frame3, WC_BUTTONW, BS_GROUPBOX | WS_CLIPSIBLINGS, 0},
+    {Label1, WC_STATICW, SS_LEFT, 0},
+    {Line1, WC_STATICW, SS_BLACKRECT, 0},
+    {Line2, WC_STATICW, SS_BLACKRECT, 0},
+    {Line6, WC_STATICW, SS_BLACKRECT, 0},
+    {Line5, WC_STATICW, SS_BLACKRECT, 0},
+};
+
+std::wstring WindowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::wstring ItemText(HWND combo, int index) {
+    const auto length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == CB_ERR)
+        return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const auto copied =
+        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(copied == CB_ERR ? 0 : static_cast<std::size_t>(copied));
+    return text;
+}
+
+// The list entry the box's text names exactly, or -1: typed text that merely resembles an entry,
+// or a selection whose text was since replaced, names none.
+int IndexMatchingText(HWND combo) {
+    const std::wstring text = WindowText(combo);
+    const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int index = 0; index < count; ++index) {
+        if (ItemText(combo, index) == text)
+            return index;
+    }
+    return -1;
+}
+
+void SetList(HWND combo, const std::vector<std::string>& entries) {
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (const auto& entry : entries) {
+        const std::wstring text = Widen(entry);
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    SetWindowTextW(combo, L"");
+}
+
+void SetText(HWND control, const std::string& text) {
+    SetWindowTextW(control, Widen(text).c_str());
+}
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    if (GetClassInfoExW(instance, kClassName, &windowClass))
+        return;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kClassName;
+    RegisterClassExW(&windowClass);
+}
+
+} // namespace
+
+MainWindow::MainWindow(HINSTANCE instance, const MainWindowServices& services, std::string applicationFolder)
+    : instance_(instance), about_(instance),
+      presenter_(*this, services.settings, services.ports, services.dialog, services.runner,
+                 std::move(applicationFolder), Platform::Windows) {
+    RegisterWindowClass(instance, &MainWindow::WindowProc);
+}
+
+MainWindow::~MainWindow() {
+    if (window_)
+        DestroyWindow(window_);
+}
+
+bool MainWindow::Create(int showCommand) {
+    CreateWindowExW(0, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr,
+                    instance_, this);
+    if (!window_)
+        return false;
+    dpi_ = GetDpiForWindow(window_);
+    if (dpi_ == 0)
+        dpi_ = kDefaultDpi;
+    CreateControls();
+    ApplyLayout();
+    presenter_.Load();
+    ShowWindow(window_, showCommand);
+    UpdateWindow(window_);
+    SetFocus(Control(Combo2));
+    return true;
+}
+
+void MainWindow::CreateControls() {
+    for (const auto& control : kControls) {
+        CreateWindowExW(control.extendedStyle, control.windowClass, L"",
+                        WS_CHILD | WS_VISIBLE | control.style, 0, 0, 0, 0, window_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance_, nullptr);
+    }
+    tooltips_ =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
+    AddTooltip(Control(Combo2), L"device");
+    AddTooltip(Control(Combo1), L"");
+    AddTooltip(Control(Text4), L"firmware file");
+    AddTooltip(Control(Command3), L"select file");
+}
+
+// A combo box's field is its own child window, which is where the mouse rests: both get the tip.
+void MainWindow::AddTooltip(HWND control, const wchar_t* text) {
+    COMBOBOXINFO combo{};
+    combo.cbSize = sizeof combo;
+    HWND field = GetComboBoxInfo(control, &combo) ? combo.hwndItem : nullptr;
+    for (HWND target : {control, field}) {
+        if (!target)
+            continue;
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = window_;
+        tool.uId = reinterpret_cast<UINT_PTR>(target);
+        tool.lpszText = const_cast<wchar_t*>(text);
+        SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void MainWindow::SetTooltipText(HWND control, const std::wstring& text) {
+    COMBOBOXINFO combo{};
+    combo.cbSize = sizeof combo;
+    HWND field = GetComboBoxInfo(control, &combo) ? combo.hwndItem : nullptr;
+    for (HWND target : {control, field}) {
+        if (!target)
+            continue;
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.hwnd = window_;
+        tool.uId = reinterpret_cast<UINT_PTR>(target);
+        tool.lpszText = const_cast<wchar_t*>(text.c_str());
+        SendMessageW(tooltips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void MainWindow::ApplyFonts() {
+    Font control = CreatePointFont(L"MS Sans Serif", 8.25f, false, dpi_);
+    Font frame = CreatePointFont(L"MS Sans Serif", 8.25f, true, dpi_);
+    Font status = CreatePointFont(L"MS Sans Serif", 12, true, dpi_);
+    for (const auto& kind : kControls) {
+        HFONT font = control.get();
+        if (kind.id == Frame1 || kind.id == Frame3)
+            font = frame.get();
+        else if (kind.id == Label1)
+            font = status.get();
+        SendMessageW(Control(kind.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
+    // The old fonts go only once no control uses them any more.
+    controlFont_ = std::move(control);
+    frameFont_ = std::move(frame);
+    statusFont_ = std::move(status);
+}
+
+void MainWindow::ApplyLayout() {
+    ApplyFonts();
+    for (const auto& placement : kPlacements)
+        Place(placement.id, placement.left, placement.top, placement.width, placement.height);
+    Place(Text4, kText4.left, kText4.top, fileBoxWidth_, kText4.height);
+
+    RECT frame{0, 0, TwipsToPixels(kClientWidth, dpi_), TwipsToPixels(kClientHeight, dpi_)};
+    AdjustWindowRectExForDpi(&frame, kStyle, FALSE, 0, dpi_);
+    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::Place(int id, float left, float top, float width, float height) {
+    SetWindowPos(Control(id), nullptr, TwipsToPixels(left, dpi_), TwipsToPixels(top, dpi_),
+                 TwipsToPixels(width, dpi_), TwipsToPixels(height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::MoveTo(int left, int top) {
+    SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->window_ = nullptr;
+        self->tooltips_ = nullptr;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        presenter_.WindowMousePressed();
+        return 0;
+    case WM_XBUTTONDOWN:
+        presenter_.WindowMousePressed();
+        return TRUE;
+    case WM_CLOSE:
+        presenter_.Closing(); // the close is never cancelled
+        DestroyWindow(window_);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_ACTIVATE:
+        return OnActivate(wParam);
+    case WM_CTLCOLORSTATIC:
+        return OnStaticColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_DPICHANGED:
+        OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    default:
+        return DefWindowProcW(window_, message, wParam, lParam);
+    }
+}
+
+void MainWindow::OnCommand(int id, int code) {
+    if (id == Combo1 && code == CBN_SETFOCUS) {
+        presenter_.PortBoxFocusIn();
+    } else if (id == Combo1 && code == CBN_KILLFOCUS) {
+        presenter_.PortBoxFocusOut();
+    } else if (id == Combo2 && code == CBN_SETFOCUS) {
+        presenter_.BoardBoxFocusIn();
+    } else if (id == Combo2 && code == CBN_SELCHANGE) {
+        // The field shows the chosen entry only after this notification; show it now, so the
+        // presenter reads the board that was chosen.
+        HWND combo = Control(Combo2);
+        const auto chosen = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+        if (chosen >= 0)
+            SetWindowTextW(combo, ItemText(combo, chosen).c_str());
+        presenter_.BoardChosen();
+    } else if (id == Command3 && code == BN_CLICKED) {
+        presenter_.Browse();
+    } else if (id == Command1 && code == BN_CLICKED) {
+        presenter_.Upload();
+    }
+}
+
+// Keyboard focus returns to the control that had it when the window was left.
+LRESULT MainWindow::OnActivate(WPARAM wParam) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        focusBeforeDeactivation_ = focus && IsChild(window_, focus) ? focus : nullptr;
+    } else if (focusBeforeDeactivation_ && IsWindow(focusBeforeDeactivation_)) {
+        SetFocus(focusBeforeDeactivation_);
+    } else {
+        return DefWindowProcW(window_, WM_ACTIVATE, wParam, 0);
+    }
+    return 0;
+}
+
+LRESULT MainWindow::OnStaticColour(HDC dc, HWND control) {
+    if (control != Control(Label1))
+        return DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                              reinterpret_cast<LPARAM>(control));
+    SetTextColor(dc, statusColour_);
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+void MainWindow::OnDpiChanged(unsigned dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    MoveTo(suggested.left, suggested.top);
+    ApplyLayout(); // the size comes from the twips, not from the suggestion, so it stays exact
+}
+
+void MainWindow::SetWindowCaption(const std::string& caption) {
+    SetText(window_, caption);
+}
+
+float MainWindow::WindowTop() const {
+    RECT frame;
+    GetWindowRect(window_, &frame);
+    return PixelsToTwips(frame.top, dpi_);
+}
+
+float MainWindow::WindowLeft() const {
+    RECT frame;
+    GetWindowRect(window_, &frame);
+    return PixelsToTwips(frame.left, dpi_);
+}
+
+void MainWindow::SetWindowTop(float twips) {
+    RECT frame;
+    GetWindowRect(window_, &frame);
+    MoveTo(frame.left, TwipsToPixels(twips, dpi_));
+}
+
+void MainWindow::SetWindowLeft(float twips) {
+    RECT frame;
+    GetWindowRect(window_, &frame);
+    MoveTo(TwipsToPixels(twips, dpi_), frame.top);
+}
+
+void MainWindow::SetDeviceFrameCaption(const std::string& caption) {
+    SetText(Control(Frame1), caption);
+}
+
+void MainWindow::SetFileFrameCaption(const std::string& caption) {
+    SetText(Control(Frame3), caption);
+}
+
+void MainWindow::SetPortList(const std::vector<std::string>& ports) {
+    SetList(Control(Combo1), ports);
+}
+
+void MainWindow::SelectPort(int index) {
+    SendMessageW(Control(Combo1), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+int MainWindow::PortIndex() const {
+    return IndexMatchingText(Control(Combo1));
+}
+
+std::string MainWindow::PortText() const {
+    return Narrow(WindowText(Control(Combo1)));
+}
+
+void MainWindow::SetPortTooltip(const std::string& tooltip) {
+    SetTooltipText(Control(Combo1), Widen(tooltip));
+}
+
+void MainWindow::SetBoardList(const std::vector<std::string>& boards) {
+    SetList(Control(Combo2), boards);
+}
+
+int MainWindow::BoardIndex() const {
+    return IndexMatchingText(Control(Combo2));
+}
+
+std::string MainWindow::BoardText() const {
+    return Narrow(WindowText(Control(Combo2)));
+}
+
+void MainWindow::SetBoardText(const std::string& text) {
+    SetText(Control(Combo2), text);
+}
+
+std::string MainWindow::FileText() const {
+    return Narrow(WindowText(Control(Text4)));
+}
+
+void MainWindow::SetFileText(const std::string& text) {
+    SetText(Control(Text4), text);
+}
+
+void MainWindow::SetFileBoxWidth(float twips) {
+    fileBoxWidth_ = twips;
+    Place(Text4, kText4.left, kText4.top, fileBoxWidth_, kText4.height);
+}
+
+std::string MainWindow::AddressText() const {
+    return Narrow(WindowText(Control(Text1)));
+}
+
+void MainWindow::SetAddressText(const std::string& text) {
+    SetText(Control(Text1), text);
+}
+
+void MainWindow::SetAddressBoxVisible(bool visible) {
+    ShowWindow(Control(Text1), visible ? SW_SHOW : SW_HIDE);
+}
+
+void MainWindow::SetUploadButtonCaption(const std::string& caption) {
+    SetText(Control(Command1), caption);
+}
+
+void MainWindow::SetBrowseButtonCaption(const std::string& caption) {
+    SetText(Control(Command3), caption);
+}
+
+void MainWindow::SetStatusCaption(const std::string& caption) {
+    SetText(Control(Label1), caption);
+}
+
+void MainWindow::SetStatusColour(Colour colour) {
+    statusColour_ = colour;
+    InvalidateRect(Control(Label1), nullptr, TRUE);
+}
+
+// Only paints are served here: a click waiting in the queue must not start another handler in
+// the middle of this one.
+void MainWindow::ProcessPendingEvents() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT))
+        DispatchMessageW(&message);
+}
+
+void MainWindow::ShowAbout() {
+    about_.Show(window_);
+}
+
+void MainWindow::CloseAbout() {
+    about_.Close();
+}
+
+} // namespace trevanic::win32

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "devices/port_inventory.h"
+#include "files/file_dialog.h"
+#include "settings/settings_store.h"
+#include "ui/main_presenter.h"
+#include "ui/main_view.h"
+#include "upload/process_runner.h"
+#include "win32/about_window.h"
+#include "win32/gdi_font.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace trevanic::win32 {
+
+struct MainWindowServices {
+    SettingsStore& settings;
+    PortInventory& ports;
+    FileDialog& dialog;
+    ProcessRunner& runner;
+};
+
+// Form1 on the Win32 API. The window procedure turns each control event into one presenter call;
+// the view methods below set or read one control each. Geometry is kept in twips and laid out
+// with the window's DPI.
+class MainWindow final : public MainView {
+public:
+    MainWindow(HINSTANCE instance, const MainWindowServices& services, std::string applicationFolder);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Creates the window and its controls, runs the load and shows the window. False when the
+    // window could not be created.
+    bool Create(int showCommand);
+
+    HWND Handle() const { return window_; }
+    HWND Control(int id) const { return GetDlgItem(window_, id); }
+    HWND Tooltips() const { return tooltips_; }
+    HWND AboutHandle() const { return about_.Handle(); }
+    const MainPresenter& Presenter() const { return presenter_; }
+
+    void SetWindowCaption(const std::string& caption) override;
+    float WindowTop() const override;
+    float WindowLeft() const override;
+    void SetWindowTop(float twips) override;
+    void SetWindowLeft(float twips) override;
+    void SetDeviceFrameCaption(const std::string& caption) override;
+    void SetFileFrameCaption(const std::string& caption) override;
+    void SetPortList(const std::vector<std::string>& ports) override;
+    void SelectPort(int index) override;
+    int PortIndex() const override;
+    std::string PortText() const override;
+    void SetPortTooltip(const std::string& tooltip) override;
+    void SetBoardList(const std::vector<std::string>& boards) override;
+    int BoardIndex() const override;
+    std::string BoardText() const override;
+    void SetBoardText(const std::string& text) override;
+    std::string FileText() const override;
+    void SetFileText(const std::string& text) override;
+    void SetFileBoxWidth(float twips) override;
+    std::string AddressText() const override;
+    void SetAddressText(const std::string& text) override;
+    void SetAddressBoxVisible(bool visible) override;
+    void SetUploadButtonCaption(const std::string& caption) override;
+    void SetBrowseButtonCaption(const std::string& caption) override;
+    void SetStatusCaption(const std::string& caption) override;
+    void SetStatusColour(Colour colour) override;
+    void ProcessPendingEvents() override;
+    void ShowAbout() override;
+    void CloseAbout() override;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnCommand(int id, int code);
+    LRESULT OnActivate(WPARAM wParam);
+    LRESULT OnStaticColour(HDC dc, HWND control);
+    void OnDpiChanged(unsigned dpi, const RECT& suggested);
+
+    void CreateControls();
+    void AddTooltip(HWND control, const wchar_t* text);
+    void SetTooltipText(HWND control, const std::wstring& text);
+    void ApplyLayout();
+    void ApplyFonts();
+    void Place(int id, float left, float top, float width, float height);
+    void MoveTo(int left, int top);
+
+    HINSTANCE instance_;
+    HWND window_ = nullptr;
+    HWND tooltips_ = nullptr;
+    HWND focusBeforeDeactivation_ = nullptr;
+    unsigned dpi_ = 0;
+    float fileBoxWidth_ = MainPresenter::kWideFileBoxWidth;
+    Colour statusColour_ = kRed;
+    Font controlFont_;
+    Font frameFont_;
+    Font statusFont_;
+    AboutWindow about_;
+    MainPresenter presenter_;
+};
+
+} // namespace trevanic::win32

@@ -1,0 +1,26 @@
+#include "win32/twips.h"
+
+#include <cmath>
+
+namespace trevanic::win32 {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440;
+constexpr double kPointsPerInch = 72;
+
+} // namespace
+
+int TwipsToPixels(float twips, unsigned dpi) {
+    return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
+}
+
+float PixelsToTwips(int pixels, unsigned dpi) {
+    return static_cast<float>(pixels * kTwipsPerInch / dpi);
+}
+
+int PointsToPixels(float points, unsigned dpi) {
+    return static_cast<int>(std::lround(points * dpi / kPointsPerInch));
+}
+
+} // namespace trevanic::win32
