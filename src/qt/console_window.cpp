@@ -1,0 +1,104 @@
+#include "qt/console_window.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace trevanic::qt {
+
+namespace {
+
+qsizetype NextLineControl(QStringView text, qsizetype from) {
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text[i] == u'\n' || text[i] == u'\r')
+            return i;
+    }
+    return text.size();
+}
+
+} // namespace
+
+ConsoleWindow::ConsoleWindow(QWidget* parent) : QPlainTextEdit(parent) {
+    setObjectName("Console");
+    setWindowFlag(Qt::Window);
+    setAttribute(Qt::WA_QuitOnClose, false); // the program ends with its main window
+    setReadOnly(true);
+    setUndoRedoEnabled(false);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setMaximumBlockCount(kMaxLines);
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::black);
+    colours.setColor(QPalette::Text, QColor(0xC0, 0xC0, 0xC0));
+    setPalette(colours);
+    resize(680, 400);
+}
+
+void ConsoleWindow::Begin(const QString& title, const QString& commandLine) {
+    clear();
+    decoder_.resetState();
+    liveLine_.clear();
+    column_ = 0;
+    setWindowTitle(title);
+    AppendLine(commandLine);
+    show();
+    raise();
+    activateWindow();
+}
+
+void ConsoleWindow::AppendOutput(const QByteArray& chunk) {
+    const QString text = decoder_.decode(chunk);
+    AppendText(text);
+}
+
+void ConsoleWindow::AppendLine(const QString& line) {
+    if (!liveLine_.isEmpty())
+        AppendText(u"\n");
+    AppendText(QString(line + u'\n'));
+}
+
+void ConsoleWindow::AppendText(QStringView text) {
+    QString finishedLines;
+    for (qsizetype start = 0; start < text.size();) {
+        const qsizetype stop = NextLineControl(text, start);
+        Overwrite(text.sliced(start, stop - start), finishedLines);
+        if (stop == text.size())
+            break;
+        if (text[stop] == u'\n') {
+            finishedLines += liveLine_ + u'\n';
+            liveLine_.clear();
+        }
+        column_ = 0;
+        start = stop + 1;
+    }
+    Show(finishedLines);
+}
+
+void ConsoleWindow::Overwrite(QStringView run, QString& finishedLines) {
+    liveLine_.replace(column_, run.size(), run.toString());
+    column_ += run.size();
+    if (liveLine_.size() >= kMaxLineLength) {
+        finishedLines += liveLine_ + u'\n';
+        liveLine_.clear();
+        column_ = 0;
+    }
+}
+
+// One edit per piece of output: the open last line is replaced by the finished lines and its
+// new state.
+void ConsoleWindow::Show(const QString& finishedLines) {
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(finishedLines + liveLine_);
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void ConsoleWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit closed();
+}
+
+} // namespace trevanic::qt

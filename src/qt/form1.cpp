@@ -1,0 +1,332 @@
+#include "qt/form1.h"
+
+#include "qt/colours.h"
+#include "qt/fonts.h"
+#include "qt/form_about.h"
+#include "qt/strings.h"
+#include "qt/twips.h"
+#include "ui/control_texts.h"
+
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace trevanic::qt {
+
+namespace {
+
+constexpr Qt::WindowFlags kFixedWindow = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                         Qt::MSWindowsFixedSizeDialogHint;
+
+QRect TwipRect(int left, int top, int width, int height) {
+    return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+template <typename Control> Control* Place(Control* control, const char* name, QRect geometry) {
+    control->setObjectName(name);
+    control->setGeometry(geometry);
+    return control;
+}
+
+QGroupBox* Frame(QWidget* parent, const char* name, QRect geometry) {
+    auto* frame = Place(new QGroupBox(parent), name, geometry);
+    frame->setFont(SansSerifFont(8.25, true));
+    return frame;
+}
+
+QComboBox* ComboBox(QWidget* parent, const char* name, QRect geometry) {
+    auto* box = Place(new QComboBox(parent), name, geometry);
+    box->setFont(SansSerifFont(8.25));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert); // typing never adds to the list
+    box->setCompleter(nullptr);                // nor completes to an entry: the text is what was typed
+    return box;
+}
+
+QLineEdit* TextBox(QWidget* parent, const char* name, QRect geometry) {
+    auto* box = Place(new QLineEdit(parent), name, geometry);
+    box->setFont(SansSerifFont(8.25));
+    return box;
+}
+
+// A line from one twip point to another, vertical or horizontal, one pixel thick.
+QFrame* Line(QWidget* parent, const char* name, QPoint from, QPoint to) {
+    const QRect pixels(QPoint(Px(from.x()), Px(from.y())), QPoint(Px(to.x()), Px(to.y())));
+    auto* line = Place(new QFrame(parent), name, pixels);
+    line->setFrameShape(from.x() == to.x() ? QFrame::VLine : QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setLineWidth(1);
+    line->setAttribute(Qt::WA_TransparentForMouseEvents); // a press on a line is a press on the window
+    return line;
+}
+
+// As the list index of a drop-down box with free text: -1 unless the text is a list entry.
+int IndexOfText(const QComboBox& box) {
+    const QString text = box.currentText();
+    if (box.currentIndex() >= 0 && box.itemText(box.currentIndex()) == text)
+        return box.currentIndex();
+    return box.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+void SetItems(QComboBox& box, const std::vector<std::string>& items) {
+    box.clear();
+    for (const std::string& item : items)
+        box.addItem(QString::fromStdString(item));
+}
+
+// Focus that comes back from a drop-down list or from another application is not the user
+// moving to the box; taking it as such would empty the port box under the user's choice.
+bool IsFocusMove(const QFocusEvent& event) {
+    return event.reason() != Qt::PopupFocusReason && event.reason() != Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
+Form1::Form1(const Form1Services& services, QWidget* parent)
+    : QWidget(parent, kFixedWindow),
+      presenter_(*this, services.settings, services.ports, services.dialog, services.runner,
+                 services.applicationFolder, Platform::Posix) {
+    setObjectName("Form1");
+    setFixedSize(Px(5325), Px(2190));
+    setFont(SansSerifFont(8.25));
+    CreateControls();
+    SetTabOrder();
+    ConnectEvents();
+    presenter_.Load();
+    PlaceWindow();
+    combo2_->setFocus();
+}
+
+// The controls outlive the presenter by a moment, and losing the focus as they go makes them
+// send events; those must reach nothing.
+Form1::~Form1() {
+    combo1_->removeEventFilter(this);
+    combo2_->removeEventFilter(this);
+    for (QObject* control : findChildren<QObject*>())
+        control->disconnect(this);
+}
+
+void Form1::CreateControls() {
+    frame1_ = Frame(this, "Frame1", TwipRect(120, 0, 5055, 735));
+    combo2_ = ComboBox(frame1_, "Combo2", TwipRect(120, 240, 3615, 315));
+    combo2_->setToolTip(ToQString(kBoardBoxTooltip));
+    line1_ = Line(frame1_, "Line1", {3840, 240}, {3840, 600});
+    combo1_ = ComboBox(frame1_, "Combo1", TwipRect(3960, 240, 975, 315));
+
+    frame3_ = Frame(this, "Frame3", TwipRect(120, 720, 5055, 735));
+    text4_ = TextBox(frame3_, "Text4", TwipRect(120, 240, 2775, 285));
+    text4_->setToolTip(ToQString(kFileBoxTooltip));
+    text1_ = TextBox(frame3_, "Text1", TwipRect(3000, 240, 735, 315));
+    text1_->setAlignment(Qt::AlignCenter);
+    line2_ = Line(frame3_, "Line2", {3840, 240}, {3840, 600});
+    command3_ = Place(new QPushButton(frame3_), "Command3", TwipRect(3960, 240, 975, 330));
+    command3_->setFont(SansSerifFont(8.25));
+    command3_->setToolTip(ToQString(kBrowseButtonTooltip));
+
+    label1_ = Place(new QLabel(this), "Label1", TwipRect(240, 1560, 2055, 375));
+    label1_->setFont(SansSerifFont(12, true));
+    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetStatusColour(kRed);
+    command1_ = Place(new QPushButton(this), "Command1", TwipRect(4080, 1560, 975, 375));
+    line6_ = Line(this, "Line6", {5160, 1560}, {5160, 2040});
+    line5_ = Line(this, "Line5", {4560, 2040}, {5160, 2040});
+
+    // A press on a control (frames and the label too) is the control's own, even one it does not
+    // use, like a right click on a button.
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (!control->testAttribute(Qt::WA_TransparentForMouseEvents))
+            control->setAttribute(Qt::WA_NoMousePropagation);
+    }
+}
+
+void Form1::SetTabOrder() {
+    QWidget::setTabOrder(combo2_, combo1_);
+    QWidget::setTabOrder(combo1_, text4_);
+    QWidget::setTabOrder(text4_, text1_);
+    QWidget::setTabOrder(text1_, command3_);
+    QWidget::setTabOrder(command3_, command1_);
+}
+
+void Form1::ConnectEvents() {
+    combo1_->installEventFilter(this);
+    combo2_->installEventFilter(this);
+    connect(combo2_, &QComboBox::activated, this, [this] { presenter_.BoardChosen(); });
+    connect(command3_, &QPushButton::clicked, this, [this] { presenter_.Browse(); });
+    connect(command1_, &QPushButton::clicked, this, [this] { presenter_.Upload(); });
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    const bool focusIn = event->type() == QEvent::FocusIn;
+    if ((focusIn || event->type() == QEvent::FocusOut) && IsFocusMove(static_cast<QFocusEvent&>(*event))) {
+        if (watched == combo1_)
+            focusIn ? presenter_.PortBoxFocusIn() : presenter_.PortBoxFocusOut();
+        else if (watched == combo2_ && focusIn)
+            presenter_.BoardBoxFocusIn();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    presenter_.WindowMousePressed();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    presenter_.Closing();
+    event->accept();
+}
+
+void Form1::PlaceWindow() {
+    if (!storedTop_ && !storedLeft_)
+        return;
+    const QPoint place(storedLeft_.value_or(x()), storedTop_.value_or(y()));
+    // The window must stay where it can be grabbed: the middle of its caption on some screen.
+    const QPoint caption(place.x() + width() / 2, place.y() + 8);
+    if (QGuiApplication::screenAt(caption))
+        move(place);
+}
+
+void Form1::SetWindowCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+float Form1::WindowTop() const {
+    return TwipsFromPixels(pos().y());
+}
+
+float Form1::WindowLeft() const {
+    return TwipsFromPixels(pos().x());
+}
+
+void Form1::SetWindowTop(float twips) {
+    storedTop_ = PixelsFromTwips(twips);
+}
+
+void Form1::SetWindowLeft(float twips) {
+    storedLeft_ = PixelsFromTwips(twips);
+}
+
+void Form1::SetDeviceFrameCaption(const std::string& caption) {
+    frame1_->setTitle(QString::fromStdString(caption));
+}
+
+void Form1::SetFileFrameCaption(const std::string& caption) {
+    frame3_->setTitle(QString::fromStdString(caption));
+}
+
+void Form1::SetPortList(const std::vector<std::string>& ports) {
+    SetItems(*combo1_, ports);
+    combo1_->setCurrentIndex(-1);
+    combo1_->setEditText({});
+    // The box is narrow; its list opens wide enough for a whole device path.
+    QAbstractItemView& list = *combo1_->view();
+    list.setMinimumWidth(list.sizeHintForColumn(0) + list.verticalScrollBar()->sizeHint().width());
+}
+
+void Form1::SelectPort(int index) {
+    combo1_->setCurrentIndex(index);
+}
+
+int Form1::PortIndex() const {
+    return IndexOfText(*combo1_);
+}
+
+std::string Form1::PortText() const {
+    return combo1_->currentText().toStdString();
+}
+
+void Form1::SetPortTooltip(const std::string& tooltip) {
+    combo1_->setToolTip(QString::fromStdString(tooltip));
+}
+
+void Form1::SetBoardList(const std::vector<std::string>& boards) {
+    SetItems(*combo2_, boards);
+}
+
+int Form1::BoardIndex() const {
+    return IndexOfText(*combo2_);
+}
+
+std::string Form1::BoardText() const {
+    return combo2_->currentText().toStdString();
+}
+
+void Form1::SetBoardText(const std::string& text) {
+    const QString boardText = QString::fromStdString(text);
+    combo2_->setCurrentIndex(combo2_->findText(boardText, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    combo2_->setEditText(boardText);
+}
+
+std::string Form1::FileText() const {
+    return text4_->text().toStdString();
+}
+
+void Form1::SetFileText(const std::string& text) {
+    text4_->setText(QString::fromStdString(text));
+}
+
+void Form1::SetFileBoxWidth(float twips) {
+    text4_->resize(PixelsFromTwips(twips), text4_->height());
+}
+
+std::string Form1::AddressText() const {
+    return text1_->text().toStdString();
+}
+
+void Form1::SetAddressText(const std::string& text) {
+    text1_->setText(QString::fromStdString(text));
+}
+
+void Form1::SetAddressBoxVisible(bool visible) {
+    text1_->setVisible(visible);
+}
+
+void Form1::SetUploadButtonCaption(const std::string& caption) {
+    command1_->setText(QString::fromStdString(caption));
+}
+
+void Form1::SetBrowseButtonCaption(const std::string& caption) {
+    command3_->setText(QString::fromStdString(caption));
+}
+
+void Form1::SetStatusCaption(const std::string& caption) {
+    label1_->setText(QString::fromStdString(caption));
+}
+
+void Form1::SetStatusColour(Colour colour) {
+    QPalette colours = label1_->palette();
+    colours.setColor(QPalette::WindowText, ToQColor(colour));
+    label1_->setPalette(colours);
+}
+
+void Form1::ProcessPendingEvents() {
+    QCoreApplication::processEvents();
+}
+
+void Form1::ShowAbout() {
+    if (!about_)
+        about_ = std::make_unique<FormAbout>();
+    if (!about_->isVisible())
+        about_->move(frameGeometry().center() - about_->rect().center());
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
+void Form1::CloseAbout() {
+    if (about_)
+        about_->close();
+}
+
+} // namespace trevanic::qt

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ui/main_presenter.h"
+#include "ui/main_view.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace trevanic::qt {
+
+class FormAbout;
+
+// What the main window works with; main() passes the system's, tests pass stand-ins.
+struct Form1Services {
+    SettingsStore& settings;
+    PortInventory& ports;
+    FileDialog& dialog;
+    ProcessRunner& runner;
+    std::string applicationFolder; // holds the tools folder
+};
+
+// The main window. It draws what the presenter sets and hands every control event to it.
+class Form1 : public QWidget, public MainView {
+public:
+    explicit Form1(const Form1Services& services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    const MainPresenter& Presenter() const { return presenter_; }
+    // Nothing until the first mouse press on the window opened it.
+    FormAbout* About() const { return about_.get(); }
+
+    void SetWindowCaption(const std::string& caption) override;
+    float WindowTop() const override;
+    float WindowLeft() const override;
+    // Taken as the window's place when the window is built; a place off every screen is ignored.
+    void SetWindowTop(float twips) override;
+    void SetWindowLeft(float twips) override;
+
+    void SetDeviceFrameCaption(const std::string& caption) override;
+    void SetFileFrameCaption(const std::string& caption) override;
+
+    void SetPortList(const std::vector<std::string>& ports) override;
+    void SelectPort(int index) override;
+    int PortIndex() const override;
+    std::string PortText() const override;
+    void SetPortTooltip(const std::string& tooltip) override;
+
+    void SetBoardList(const std::vector<std::string>& boards) override;
+    int BoardIndex() const override;
+    std::string BoardText() const override;
+    void SetBoardText(const std::string& text) override;
+
+    std::string FileText() const override;
+    void SetFileText(const std::string& text) override;
+    void SetFileBoxWidth(float twips) override;
+    std::string AddressText() const override;
+    void SetAddressText(const std::string& text) override;
+    void SetAddressBoxVisible(bool visible) override;
+
+    void SetUploadButtonCaption(const std::string& caption) override;
+    void SetBrowseButtonCaption(const std::string& caption) override;
+
+    void SetStatusCaption(const std::string& caption) override;
+    void SetStatusColour(Colour colour) override;
+
+    void ProcessPendingEvents() override;
+
+    void ShowAbout() override;
+    void CloseAbout() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    void SetTabOrder();
+    void ConnectEvents();
+    void PlaceWindow();
+
+    QGroupBox* frame1_ = nullptr;
+    QComboBox* combo2_ = nullptr;
+    QFrame* line1_ = nullptr;
+    QComboBox* combo1_ = nullptr;
+    QGroupBox* frame3_ = nullptr;
+    QLineEdit* text4_ = nullptr;
+    QLineEdit* text1_ = nullptr;
+    QFrame* line2_ = nullptr;
+    QPushButton* command3_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QPushButton* command1_ = nullptr;
+    QFrame* line6_ = nullptr;
+    QFrame* line5_ = nullptr;
+
+    std::unique_ptr<FormAbout> about_;
+    std::optional<int> storedTop_;
+    std::optional<int> storedLeft_;
+    MainPresenter presenter_;
+};
+
+} // namespace trevanic::qt
