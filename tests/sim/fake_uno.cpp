@@ -49,8 +49,9 @@ then serves until SIGTERM, SIGINT or SIGHUP.
   --trace             log requests, replies and resets on stderr
   -h, --help          show this text
 
-Opening the port counts as a board reset (avrdude flushes the input on open), as does a
-request left unfinished for a second (Optiboot's watchdog).
+A pty carries no DTR pulse, so flushing the port's input, as avrdude does right after
+opening it, counts as the board reset instead. A request left unfinished for a second is
+dropped too (Optiboot's watchdog).
 )";
 
 constexpr std::int64_t NsPerSecond = 1'000'000'000;

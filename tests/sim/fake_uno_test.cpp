@@ -299,6 +299,30 @@ INSTANTIATE_TEST_SUITE_P(FakeUno, StopSignal, testing::Values(SIGTERM, SIGINT, S
     return std::string(info.param == SIGTERM ? "TERM" : info.param == SIGINT ? "INT" : "HUP");
 });
 
+TEST(RunProcess, CapturesOutputExitCodeAndEnvironment) {
+    auto result = runProcess({"sh", "-c", "echo out; echo err >&2; echo $FAKE_UNO_PROBE; exit 3"}, 10s,
+                             {"FAKE_UNO_PROBE=set"});
+
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.output, "out\nerr\nset\n");
+}
+
+TEST(RunProcess, KillsAtTheDeadline) {
+    auto result = runProcess({"sleep", "30"}, 300ms);
+
+    EXPECT_TRUE(result.timedOut);
+    EXPECT_EQ(result.signal, SIGKILL);
+    EXPECT_LT(result.elapsed, 10s);
+}
+
+TEST(RunProcess, ReportsAMissingProgram) {
+    auto result = runProcess({"/nonexistent/avrdude"}, 10s);
+
+    EXPECT_EQ(result.exitCode, 127);
+    EXPECT_NE(result.output.find("cannot run /nonexistent/avrdude"), std::string::npos) << result.output;
+}
+
 struct UsageCase {
     std::string name;
     std::vector<std::string> args;

@@ -3,6 +3,7 @@
 // target, which also builds fake-uno and tells this header where it is.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -58,11 +59,31 @@ inline std::vector<char*> argvPointers(std::vector<std::string>& argv) {
     return pointers;
 }
 
+// This process's environment with `overrides` ("NAME=value") put in place.
+inline std::vector<std::string> environmentWith(const std::vector<std::string>& overrides) {
+    std::vector<std::string> env;
+    auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (char** entry = environ; *entry; ++entry) {
+        std::string current = *entry;
+        bool replaced = false;
+        for (const auto& o : overrides)
+            replaced = replaced || name(o) == name(current);
+        if (!replaced)
+            env.push_back(current);
+    }
+    env.insert(env.end(), overrides.begin(), overrides.end());
+    return env;
+}
+
 // Forks and execs argv (PATH is searched) with stdout on `stdoutFd` and stderr on `stderrFd`.
-inline pid_t spawn(std::vector<std::string> argv, int stdoutFd, int stderrFd) {
+inline pid_t spawn(std::vector<std::string> argv, int stdoutFd, int stderrFd,
+                   const std::vector<std::string>& envOverrides = {}) {
     if (argv.empty())
         fail("spawn: empty command");
     auto pointers = argvPointers(argv);
+    auto env = environmentWith(envOverrides);
+    auto envPointers = argvPointers(env);
+    std::string execFailed = "cannot run " + argv[0] + "\n";
     pid_t pid = fork();
     if (pid < 0)
         fail(errnoText("fork"));
@@ -70,9 +91,8 @@ inline pid_t spawn(std::vector<std::string> argv, int stdoutFd, int stderrFd) {
         int devNull = open("/dev/null", O_RDONLY);
         if (devNull < 0 || dup2(devNull, 0) < 0 || dup2(stdoutFd, 1) < 0 || dup2(stderrFd, 2) < 0)
             _exit(126);
-        execvp(pointers[0], pointers.data());
-        const char message[] = "spawn: exec failed\n";
-        [[maybe_unused]] auto n = write(2, message, sizeof message - 1);
+        execvpe(pointers[0], pointers.data(), envPointers.data());
+        [[maybe_unused]] auto n = write(2, execFailed.data(), execFailed.size());
         _exit(127);
     }
     return pid;
@@ -103,16 +123,17 @@ inline bool waitFor(pid_t pid, std::chrono::milliseconds timeout, int& status) {
 } // namespace detail
 
 // Runs a command to completion and captures its output. It is killed (SIGKILL) once `timeout`
-// has passed; `timedOut` tells.
+// has passed; `timedOut` tells. `env` sets or replaces environment variables ("NAME=value").
 inline ProcessResult runProcess(const std::vector<std::string>& argv,
-                                std::chrono::milliseconds timeout = 120s) {
+                                std::chrono::milliseconds timeout = 120s,
+                                const std::vector<std::string>& env = {}) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         detail::fail(detail::errnoText("pipe"));
     auto start = std::chrono::steady_clock::now();
     pid_t pid;
     try {
-        pid = detail::spawn(argv, fds[1], fds[1]);
+        pid = detail::spawn(argv, fds[1], fds[1], env);
     } catch (...) {
         close(fds[0]);
         close(fds[1]);
@@ -244,7 +265,8 @@ inline std::vector<std::uint8_t> flashWith(const std::vector<std::uint8_t>& data
 }
 
 // A running fake-uno in a private temp dir, serving on `port()` until stop() or destruction.
-// --link, --flash-out and --trace are passed; `args` adds more (e.g. {"--fail", "no-sync"}).
+// --link, --flash-out and --trace are passed; `args` adds more (e.g. {"--fail", "no-sync"}) but
+// must not repeat those, or port() and flash() would look in the wrong place.
 class FakeUno {
 public:
 #ifdef FAKE_UNO_EXECUTABLE
