@@ -77,12 +77,16 @@ void ConsoleWindow::AppendText(QStringView text) {
 }
 
 void ConsoleWindow::Overwrite(QStringView run, QString& finishedLines) {
-    liveLine_.replace(column_, run.size(), run.toString());
-    column_ += run.size();
-    if (liveLine_.size() >= kMaxLineLength) {
-        finishedLines += liveLine_ + u'\n';
-        liveLine_.clear();
-        column_ = 0;
+    while (!run.isEmpty()) {
+        const QStringView piece = run.first(qMin(kMaxLineLength - column_, run.size()));
+        liveLine_.replace(column_, piece.size(), piece.data(), piece.size());
+        column_ += piece.size();
+        run = run.sliced(piece.size());
+        if (column_ == kMaxLineLength) {
+            finishedLines += liveLine_ + u'\n';
+            liveLine_.clear();
+            column_ = 0;
+        }
     }
 }
 

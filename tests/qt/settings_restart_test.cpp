@@ -1,0 +1,118 @@
+// The settings file under a configuration folder of the test's own, and a window that finds its
+// place and folder again after a restart.
+
+#include "fakes/fake_services.h"
+#include "qt/form1.h"
+#include "qt/qt_settings_store.h"
+#include "qt_test_support.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace trevanic;
+using namespace trevanic::qt;
+using namespace trevanic::qt::testing;
+using trevanic::testing::FakeFileDialog;
+using trevanic::testing::FakePortInventory;
+using trevanic::testing::FakeProcessRunner;
+
+class SettingsRestartTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir config_;
+    FakePortInventory ports_;
+    FakeFileDialog dialog_;
+    FakeProcessRunner runner_;
+
+    // One run of the program: its own store over the same file, as after a restart.
+    struct Run {
+        QtSettingsStore settings;
+        std::unique_ptr<Form1> form;
+    };
+    std::unique_ptr<Run> Start() {
+        auto run = std::make_unique<Run>();
+        run->form =
+            std::make_unique<Form1>(Form1Services{run->settings, ports_, dialog_, runner_, "/opt/trevanic"});
+        run->form->show();
+        if (!QTest::qWaitForWindowExposed(run->form.get()))
+            qFatal("the window did not show");
+        return run;
+    }
+    QString SettingsFile() const { return config_.filePath("Trevanic/Trevanic.conf"); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(config_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
+        ports_.ports = {{"/dev/ttyUSB0", "CP2102"}};
+    }
+    void init() { QFile::remove(SettingsFile()); }
+
+    void valuesLiveInThePropertiesGroupOfTheProgramsFile() {
+        QtSettingsStore first;
+        QCOMPARE(first.Read("Path"), "");
+        first.Write("Path", "/srv/firmware v2");
+        QtSettingsStore second;
+        QCOMPARE(second.Read("Path"), "/srv/firmware v2");
+        QFile file(SettingsFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.contains("[Properties]"));
+        QVERIFY(text.contains("Path=/srv/firmware v2"));
+    }
+
+    void theWindowOpensWhereItWasClosed() {
+        {
+            auto run = Start();
+            run->form->move(120, 90);
+            run->form->close();
+        }
+        auto run = Start();
+        QCOMPARE(run->form->pos(), QPoint(120, 90));
+    }
+
+    void theLastFolderIsOfferedAfterARestart() {
+        {
+            auto run = Start();
+            dialog_.answer = ChosenFile{"/srv/fw/blink.hex", "blink.hex"};
+            QTest::mouseClick(&Find<QPushButton>(*run->form, "Command3"), Qt::LeftButton);
+            run->form->close();
+        }
+        auto run = Start();
+        dialog_.lastRequest.reset();
+        QTest::mouseClick(&Find<QPushButton>(*run->form, "Command3"), Qt::LeftButton);
+        QVERIFY(dialog_.lastRequest);
+        QCOMPARE(dialog_.lastRequest->initialFolder, "/srv/fw");
+    }
+
+    void aPlaceOffTheScreenOpensTheWindowOnIt() {
+        {
+            QtSettingsStore settings;
+            settings.Write("Form1.Top", "1500");
+            settings.Write("Form1.Left", "150000");
+        }
+        auto run = Start();
+        QVERIFY(run->form->pos() != QPoint(10000, 100));
+        QVERIFY(QGuiApplication::screenAt(run->form->geometry().center()));
+    }
+
+    void aStoreThatCannotBeWrittenSaysSo() {
+        QFile blocker(config_.filePath("blocked"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, blocker.fileName());
+        {
+            QtSettingsStore settings;
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, settings.Write("Com", "/dev/ttyUSB0"));
+        }
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
+    }
+};
+
+QTEST_MAIN(SettingsRestartTest)
+#include "settings_restart_test.moc"
