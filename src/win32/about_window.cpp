@@ -3,6 +3,7 @@
 #include "ui/about_text.h"
 #include "ui/application_facts.h"
 #include "ui/colour.h"
+#include "win32/client_size.h"
 #include "win32/control_ids.h"
 #include "win32/fade_form.h"
 #include "win32/twips.h"
@@ -32,12 +33,6 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     windowClass.lpszClassName = kClassName;
     RegisterClassExW(&windowClass); // no background brush: the gradient covers the whole client area
-}
-
-SIZE WindowSize(unsigned dpi) {
-    RECT frame{0, 0, TwipsToPixels(kClientWidth, dpi), TwipsToPixels(kClientHeight, dpi)};
-    AdjustWindowRectExForDpi(&frame, kStyle, FALSE, 0, dpi);
-    return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 POINT CentredOver(HWND other, SIZE size) {
@@ -95,8 +90,7 @@ void AboutWindow::ApplyLayout() {
     SetWindowPos(label_, nullptr, TwipsToPixels(kLabelLeft, dpi_), TwipsToPixels(kLabelTop, dpi_),
                  TwipsToPixels(kLabelWidth, dpi_), TwipsToPixels(kLabelHeight, dpi_),
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    const SIZE size = WindowSize(dpi_);
-    SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetClientSize(window_, TwipsToPixels(kClientWidth, dpi_), TwipsToPixels(kClientHeight, dpi_), dpi_);
 }
 
 LRESULT CALLBACK AboutWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,5 +1,6 @@
 #include "win32/main_window.h"
 
+#include "win32/client_size.h"
 #include "win32/control_ids.h"
 #include "win32/twips.h"
 #include "win32/utf.h"
@@ -231,10 +232,7 @@ void MainWindow::ApplyLayout() {
         Place(placement.id, placement.left, placement.top, placement.width, placement.height);
     Place(Text4, kText4.left, kText4.top, fileBoxWidth_, kText4.height);
 
-    RECT frame{0, 0, TwipsToPixels(kClientWidth, dpi_), TwipsToPixels(kClientHeight, dpi_)};
-    AdjustWindowRectExForDpi(&frame, kStyle, FALSE, 0, dpi_);
-    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetClientSize(window_, TwipsToPixels(kClientWidth, dpi_), TwipsToPixels(kClientHeight, dpi_), dpi_);
 }
 
 void MainWindow::Place(int id, float left, float top, float width, float height) {

@@ -1,0 +1,428 @@
+// Form1 driven the way a user drives it: the messages that focus changes, list choices, clicks
+// and closing send. Settings live in a scratch registry key; uploads run the recording tool from
+// a scratch application folder.
+#include "win32/main_window.h"
+
+#include "fakes/fake_services.h"
+#include "upload/board_table.h"
+#include "win32/console_process_runner.h"
+#include "win32/control_ids.h"
+#include "win32/registry_settings_store.h"
+#include "win32/utf.h"
+#include "win32_test_support.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace trevanic::win32 {
+namespace {
+
+using namespace form1;
+using namespace testing;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetEnvironmentVariableW(L"TREVANIC_TOOL_LOG", log.c_str());
+        SetEnvironmentVariableW(L"TREVANIC_TOOL_EXIT", L"0");
+        ports.ports = {{"COM3", "USB-SERIAL CH340"}, {"COM4", "Arduino Uno"}};
+    }
+
+    void Open() {
+        window = std::make_unique<MainWindow>(
+            GetModuleHandleW(nullptr), MainWindowServices{settings, ports, dialog, runner}, app.Utf8());
+        ASSERT_TRUE(window->Create(SW_SHOWNORMAL));
+        const auto handle = reinterpret_cast<INT_PTR>(window->Handle());
+        SetEnvironmentVariableW(L"TREVANIC_TOOL_WINDOW", std::to_wstring(handle).c_str());
+        PumpMessages();
+    }
+
+    HWND Control(int id) const { return window->Control(id); }
+    std::string Text(int id) const { return WindowTextOf(Control(id)); }
+    bool Visible(int id) const { return IsWindowVisible(Control(id)) != FALSE; }
+    int Width(int id) const { return WindowSizeOf(Control(id)).cx; }
+
+    // Where the control stands in the window's client area, in pixels.
+    RECT Bounds(int id) const {
+        RECT bounds;
+        GetWindowRect(Control(id), &bounds);
+        MapWindowPoints(HWND_DESKTOP, window->Handle(), reinterpret_cast<POINT*>(&bounds), 2);
+        return bounds;
+    }
+
+    void Focus(int id) {
+        SetFocus(Control(id));
+        PumpMessages();
+    }
+
+    // Picks a port from the list and moves on to the board box, as the window expects.
+    void ChoosePort(int index) {
+        Focus(Combo1);
+        SendMessageW(Control(Combo1), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        Focus(Combo2);
+    }
+
+    void ChooseBoard(int index) {
+        SendMessageW(Control(Combo2), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(Combo2, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(Control(Combo2)));
+        PumpMessages();
+    }
+
+    void Click(int id) {
+        SendMessageW(Control(id), BM_CLICK, 0, 0);
+        PumpMessages();
+    }
+
+    void Close() {
+        SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
+        PumpMessages();
+    }
+
+    // A file chosen through the browse button for a board on the first port.
+    void PrepareUpload(int board, const std::string& title) {
+        ChoosePort(0);
+        ChooseBoard(board);
+        dialog.answer = ChosenFile{"C:\\fw\\" + title, title};
+        Click(Command3);
+    }
+
+    std::string PortTooltip() const {
+        wchar_t text[256] = L"";
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.hwnd = window->Handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(Control(Combo1));
+        tool.lpszText = text;
+        SendMessageW(window->Tooltips(), TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+        return Narrow(text);
+    }
+
+    // The colour the label's text is drawn in, as the window hands it to the label.
+    COLORREF StatusColour() const {
+        HDC dc = CreateCompatibleDC(nullptr);
+        SendMessageW(window->Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(Control(Label1)));
+        const COLORREF colour = GetTextColor(dc);
+        DeleteDC(dc);
+        return colour;
+    }
+
+    ScratchRegistryKey key;
+    RegistrySettingsStore settings{HKEY_CURRENT_USER, key.Path()};
+    trevanic::testing::FakePortInventory ports;
+    trevanic::testing::FakeFileDialog dialog;
+    ConsoleProcessRunner runner;
+    ScratchFolder app;
+    std::filesystem::path log = app.Path() / L"tool.log";
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, OpensLikeAFirstStart) {
+    Open();
+    EXPECT_EQ(WindowTextOf(window->Handle()), "Trevanic 1.0.1");
+    EXPECT_EQ(Text(Frame1), "device / COM");
+    EXPECT_EQ(Text(Frame3), "hex file");
+    EXPECT_EQ(Text(Combo2), "");
+    ASSERT_EQ(SendMessageW(Control(Combo2), CB_GETCOUNT, 0, 0), 3);
+    for (int i = 0; i < 3; ++i) {
+        wchar_t item[64];
+        SendMessageW(Control(Combo2), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+        EXPECT_EQ(Narrow(item), Boards()[static_cast<std::size_t>(i)].listText);
+    }
+    EXPECT_EQ(Text(Combo1), "COM3");
+    EXPECT_EQ(PortTooltip(), "USB-SERIAL CH340");
+    EXPECT_FALSE(Visible(Text1));
+    EXPECT_EQ(Text(Text1), "0x0000");
+    EXPECT_EQ(Text(Text4), "");
+    EXPECT_EQ(Text(Label1), "");
+    EXPECT_EQ(StatusColour(), 0x0000FFu);
+    EXPECT_EQ(Text(Command1), "Upload");
+    EXPECT_EQ(Text(Command3), "...");
+    EXPECT_EQ(GetFocus(), GetWindow(Control(Combo2), GW_CHILD)) << "the board box's field holds the focus";
+    EXPECT_EQ(key.Value("Form1.Top"), "<missing>");
+}
+
+TEST_F(MainWindowTest, TabMovesThroughTheControlsInTheirOrder) {
+    Open();
+    const int order[] = {Combo2, Combo1, Text4, Command3, Command1, Combo2}; // Text1 is hidden
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        EXPECT_EQ(GetNextDlgTabItem(window->Handle(), Control(order[i]), FALSE), Control(order[i + 1]))
+            << "after control " << order[i];
+}
+
+TEST_F(MainWindowTest, OpensWithAnEmptyPortBoxWhenThereIsNoPort) {
+    ports.ports.clear();
+    Open();
+    EXPECT_EQ(Text(Combo1), "");
+    EXPECT_EQ(SendMessageW(Control(Combo1), CB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(PortTooltip(), "");
+}
+
+TEST_F(MainWindowTest, OpensWhenTheDeviceInventoryFails) {
+    ports.fail = true;
+    Open();
+    EXPECT_TRUE(IsWindowVisible(window->Handle()));
+    EXPECT_EQ(Text(Combo1), "");
+}
+
+struct Layout {
+    int id;
+    RECT at96Dpi;
+};
+
+// The twips of the window's layout at 96 DPI; a control in a frame stands at the frame's place
+// plus its own.
+const Layout kLayout[] = {
+    {Frame1, {8, 0, 345, 49}},        {Combo2, {16, 16, 257, 0}},     {Line1, {264, 16, 265, 40}},
+    {Combo1, {272, 16, 337, 0}},      {Frame3, {8, 48, 345, 97}},     {Text4, {16, 64, 257, 83}},
+    {Line2, {264, 64, 265, 88}},      {Command3, {272, 64, 337, 86}}, {Label1, {16, 104, 153, 129}},
+    {Command1, {272, 104, 337, 129}}, {Line6, {344, 104, 345, 136}},  {Line5, {304, 136, 345, 137}},
+};
+
+TEST_F(MainWindowTest, LaysOutTheControlsInTwipsAtTheWindowsDpi) {
+    Open();
+    EXPECT_EQ(ClientSize(window->Handle()).cx, 355);
+    EXPECT_EQ(ClientSize(window->Handle()).cy, 146);
+    for (const auto& control : kLayout) {
+        const RECT bounds = Bounds(control.id);
+        EXPECT_EQ(bounds.left, control.at96Dpi.left) << "control " << control.id;
+        EXPECT_EQ(bounds.top, control.at96Dpi.top) << "control " << control.id;
+        EXPECT_EQ(bounds.right, control.at96Dpi.right) << "control " << control.id;
+        if (control.at96Dpi.bottom != 0) { // a combo box's height is its font's
+            EXPECT_EQ(bounds.bottom, control.at96Dpi.bottom) << "control " << control.id;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, KeepsItsSizeInTwipsWhenTheDpiChanges) {
+    Open();
+    ChooseBoard(2);
+    RECT suggested;
+    GetWindowRect(window->Handle(), &suggested);
+    SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(ClientSize(window->Handle()).cx, 533);
+    EXPECT_EQ(ClientSize(window->Handle()).cy, 219);
+    EXPECT_EQ(Width(Text4), 278); // the narrow width, 2775 twips
+    EXPECT_EQ(Bounds(Command1).left, 408);
+    ChooseBoard(0);
+    EXPECT_EQ(Width(Text4), 362); // the wide width, 3615 twips
+}
+
+struct BoardCase {
+    int board;
+    bool addressShown;
+    int fileBoxWidth;
+    const char* fileCaption;
+};
+
+TEST_F(MainWindowTest, ABoardChosenFromTheListSetsTheFileBoxAndCaptions) {
+    const BoardCase cases[] = {
+        {2, true, 185, "bin file / start address"},
+        {0, false, 241, "hex file"},
+        {2, true, 185, "bin file / start address"},
+        {1, false, 241, "hex file"},
+    };
+    Open();
+    ChoosePort(0);
+    for (const auto& c : cases) {
+        SetWindowTextW(Control(Text4), L"earlier.hex");
+        SetWindowTextW(Control(Text1), L"0x1000");
+        ChooseBoard(c.board);
+        EXPECT_EQ(Text(Combo2), Boards()[static_cast<std::size_t>(c.board)].listText);
+        EXPECT_EQ(Visible(Text1), c.addressShown) << "board " << c.board;
+        EXPECT_EQ(Width(Text4), c.fileBoxWidth) << "board " << c.board;
+        EXPECT_EQ(Text(Frame3), c.fileCaption);
+        EXPECT_EQ(Text(Text4), "");
+        if (c.addressShown) {
+            EXPECT_EQ(Text(Text1), "0x0000");
+        }
+        EXPECT_EQ(Text(Frame1), "device / COM3 - USB-SERIAL CH340");
+    }
+}
+
+TEST_F(MainWindowTest, TheBoardIndexIsMinusOneUnlessTheTextNamesAnEntryExactly) {
+    Open();
+    const std::pair<const char*, int> cases[] = {
+        {"TTGO_LoRa-v2.1_1.6", 2},
+        {"Arduino Uno/Nano (ATmega328)", 0},
+        {"ttgo_lora-v2.1_1.6", -1},
+        {"TTGO", -1},
+        {"Arduino Uno/Nano (ATmega328) ", -1},
+        {"", -1},
+    };
+    for (const auto& [text, index] : cases) {
+        SetWindowTextW(Control(Combo2), Widen(text).c_str());
+        EXPECT_EQ(window->BoardIndex(), index) << '"' << text << '"';
+    }
+    SendMessageW(Control(Combo2), CB_SETCURSEL, 1, 0);
+    SetWindowTextW(Control(Combo2), L"");
+    EXPECT_EQ(window->BoardIndex(), -1) << "a selection whose text was cleared";
+}
+
+TEST_F(MainWindowTest, FocusOnThePortBoxClearsAndRebuildsIt) {
+    Open();
+    ChoosePort(1);
+    ChooseBoard(0);
+    SetWindowTextW(Control(Label1), L"Upload OK");
+    ports.ports.push_back({"COM9", "Bluetooth link"});
+    Focus(Combo1);
+    EXPECT_EQ(Text(Combo1), "");
+    EXPECT_EQ(SendMessageW(Control(Combo1), CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(Text(Frame1), "device / COM");
+    EXPECT_EQ(Text(Combo2), "");
+    EXPECT_EQ(Text(Label1), "");
+    EXPECT_EQ(PortTooltip(), "");
+}
+
+TEST_F(MainWindowTest, LeavingThePortBoxShowsTheChosenDeviceAndClearsBoardAndFile) {
+    Open();
+    Focus(Combo1);
+    SendMessageW(Control(Combo1), CB_SETCURSEL, 1, 0);
+    SetWindowTextW(Control(Text4), L"blink.hex");
+    Focus(Combo2);
+    EXPECT_EQ(PortTooltip(), "Arduino Uno");
+    EXPECT_EQ(Text(Combo2), "");
+    EXPECT_EQ(Text(Text4), "");
+
+    Focus(Combo1);
+    SendMessageW(Control(Combo1), CB_SETCURSEL, 0, 0);
+    SetWindowTextW(Control(Combo1), L"COM33"); // typed, so it names no listed device
+    Focus(Combo2);
+    EXPECT_EQ(PortTooltip(), "");
+}
+
+TEST_F(MainWindowTest, BrowsingSetsTheFileBoxAddressAndRememberedFolder) {
+    Open();
+    PrepareUpload(2, "master_v2_1.bin");
+    ASSERT_TRUE(dialog.lastRequest);
+    EXPECT_EQ(dialog.lastRequest->filterIndex, 2);
+    EXPECT_EQ(dialog.lastRequest->title, "Select file");
+    EXPECT_EQ(dialog.lastRequest->initialFolder, "");
+    EXPECT_EQ(Text(Text4), "master_v2_1.bin");
+    EXPECT_EQ(Text(Text1), "0x1000");
+    EXPECT_EQ(key.Value("Path"), "C:\\fw");
+    EXPECT_EQ(key.Value("File"), "master_v2_1.bin");
+
+    ChooseBoard(0);
+    dialog.answer.reset(); // cancelled
+    Click(Command3);
+    EXPECT_EQ(dialog.lastRequest->filterIndex, 1);
+    EXPECT_EQ(dialog.lastRequest->initialFolder, "C:\\fw");
+    EXPECT_EQ(Text(Text4), "");
+    EXPECT_EQ(key.Value("File"), "master_v2_1.bin");
+}
+
+struct UploadCase {
+    int exitCode;
+    const char* caption;
+    COLORREF colour;
+};
+
+TEST_F(MainWindowTest, AnUploadRunsTheToolAndShowsHowItEnded) {
+    const UploadCase cases[] = {
+        {0, "Upload OK", 0x008000},
+        {1, "Upload failed", 0x0000FF},
+        {2, "Upload failed", 0x0000FF},
+        {-1, "", 0x008000},
+    };
+    InstallRecordingTool(app.Path(), "tools\\avrdude.exe");
+    Open();
+    PrepareUpload(0, "blink.hex");
+    for (const auto& c : cases) {
+        std::filesystem::remove(log);
+        SetEnvironmentVariableW(L"TREVANIC_TOOL_EXIT", std::to_wstring(c.exitCode).c_str());
+        Click(Command1);
+        EXPECT_EQ(Text(Label1), c.caption) << "exit code " << c.exitCode;
+        EXPECT_EQ(StatusColour(), c.colour) << "exit code " << c.exitCode;
+
+        ToolRecord record;
+        ASSERT_TRUE(ReadToolRecord(log, record)) << "the tool did not run";
+        EXPECT_EQ(record.commandLine, window->Presenter().CommandLine());
+        EXPECT_EQ(record.arguments.back(), "-Uflash:w:C:\\fw\\blink.hex:i");
+        EXPECT_EQ(record.arguments.at(6), "-PCOM3");
+        EXPECT_EQ(record.facts["window_enabled"], "0") << "the window took input during the run";
+        EXPECT_TRUE(IsWindowEnabled(window->Handle()));
+    }
+}
+
+TEST_F(MainWindowTest, AToolThatDoesNotExistIsAFailedUpload) {
+    Open();
+    PrepareUpload(2, "master_v2.bin"); // no tools\esptool.exe
+    Click(Command1);
+    EXPECT_EQ(Text(Label1), "Upload failed");
+    EXPECT_EQ(StatusColour(), 0x0000FFu);
+    EXPECT_TRUE(IsWindowEnabled(window->Handle()));
+}
+
+TEST_F(MainWindowTest, NothingRunsWithoutAFile) {
+    InstallRecordingTool(app.Path(), "tools\\avrdude.exe");
+    Open();
+    ChoosePort(0);
+    ChooseBoard(0);
+    Click(Command1);
+    EXPECT_FALSE(std::filesystem::exists(log));
+    EXPECT_EQ(Text(Label1), "");
+}
+
+TEST_F(MainWindowTest, AMousePressOnTheWindowOpensTheAbout) {
+    for (const UINT press : {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN}) {
+        Open();
+        SendMessageW(window->Handle(), press, 0, MAKELPARAM(200, 135));
+        PumpMessages();
+        ASSERT_TRUE(window->AboutHandle()) << "message " << press;
+        EXPECT_TRUE(IsWindowVisible(window->AboutHandle()));
+        EXPECT_EQ(GetWindow(window->AboutHandle(), GW_OWNER), nullptr);
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowTest, ClosingKeepsThePositionAndPortAndClosesTheAbout) {
+    Open();
+    SetWindowPos(window->Handle(), nullptr, 200, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SendMessageW(window->Handle(), WM_LBUTTONDOWN, 0, 0);
+    HWND about = window->AboutHandle();
+    ASSERT_TRUE(IsWindow(about));
+    Close();
+    EXPECT_FALSE(IsWindow(about));
+    EXPECT_FALSE(window->Handle());
+    EXPECT_EQ(key.Value("Form1.Top"), "1500");
+    EXPECT_EQ(key.Value("Form1.Left"), "3000");
+    EXPECT_EQ(key.Value("Com"), "COM3");
+}
+
+TEST_F(MainWindowTest, ClosingAtTheScreensEdgeWritesOnlyWhatLiesInside) {
+    key.SetValue("Form1.Top", "999");
+    Open();
+    SetWindowPos(window->Handle(), nullptr, 150, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Focus(Combo1); // empties the port box
+    Close();
+    EXPECT_EQ(key.Value("Form1.Top"), "999");
+    EXPECT_EQ(key.Value("Form1.Left"), "2250");
+    EXPECT_EQ(key.Value("Com"), "");
+}
+
+TEST_F(MainWindowTest, OpensWhereItWasClosed) {
+    key.SetValue("Form1.Top", "1500");
+    key.SetValue("Form1.Left", "3000");
+    Open();
+    RECT frame;
+    GetWindowRect(window->Handle(), &frame);
+    EXPECT_EQ(frame.top, 100);
+    EXPECT_EQ(frame.left, 200);
+}
+
+TEST_F(MainWindowTest, OpensDespiteADamagedPosition) {
+    key.SetValue("Form1.Top", "abc");
+    key.SetValue("Form1.Left", "3000");
+    Open();
+    EXPECT_TRUE(IsWindowVisible(window->Handle()));
+    RECT frame;
+    GetWindowRect(window->Handle(), &frame);
+    EXPECT_EQ(frame.left, 200);
+}
+
+} // namespace
+} // namespace trevanic::win32
