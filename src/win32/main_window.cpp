@@ -6,6 +6,7 @@
 #include "win32/utf.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 namespace trevanic::win32 {
 
@@ -270,11 +271,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-        presenter_.WindowMousePressed();
-        return 0;
     case WM_XBUTTONDOWN:
-        presenter_.WindowMousePressed();
-        return TRUE;
+        if (IsOnWindowSurface({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+            presenter_.WindowMousePressed();
+        return message == WM_XBUTTONDOWN ? TRUE : 0;
     case WM_CLOSE:
         presenter_.Closing(); // the close is never cancelled
         DestroyWindow(window_);
@@ -314,6 +314,12 @@ void MainWindow::OnCommand(int id, int code) {
     } else if (id == Command1 && code == BN_CLICKED) {
         presenter_.Upload();
     }
+}
+
+// Frames and the status label let presses through to the window, but a press on them is theirs.
+bool MainWindow::IsOnWindowSurface(POINT point) const {
+    HWND hit = ChildWindowFromPointEx(window_, point, CWP_SKIPINVISIBLE);
+    return hit != Control(Frame1) && hit != Control(Frame3) && hit != Control(Label1);
 }
 
 // Keyboard focus returns to the control that had it when the window was left.

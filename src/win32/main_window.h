@@ -76,6 +76,7 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id, int code);
+    bool IsOnWindowSurface(POINT point) const;
     LRESULT OnActivate(WPARAM wParam);
     LRESULT OnStaticColour(HDC dc, HWND control);
     void OnDpiChanged(unsigned dpi, const RECT& suggested);

@@ -367,14 +367,27 @@ TEST_F(MainWindowTest, NothingRunsWithoutAFile) {
     EXPECT_EQ(Text(Label1), "");
 }
 
-TEST_F(MainWindowTest, AMousePressOnTheWindowOpensTheAbout) {
-    for (const UINT press : {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN}) {
+struct PressCase {
+    UINT message;
+    POINT at; // in the client area
+    bool opensAbout;
+};
+
+TEST_F(MainWindowTest, AMousePressOnTheWindowsOwnSurfaceOpensTheAbout) {
+    const PressCase cases[] = {
+        {WM_LBUTTONDOWN, {200, 135}, true}, {WM_RBUTTONDOWN, {200, 135}, true},
+        {WM_MBUTTONDOWN, {350, 60}, true},  {WM_LBUTTONDOWN, {100, 44}, false}, // inside the device frame
+        {WM_LBUTTONDOWN, {60, 112}, false},                                     // on the status label
+    };
+    for (const auto& c : cases) {
         Open();
-        SendMessageW(window->Handle(), press, 0, MAKELPARAM(200, 135));
+        SendMessageW(window->Handle(), c.message, 0, MAKELPARAM(c.at.x, c.at.y));
         PumpMessages();
-        ASSERT_TRUE(window->AboutHandle()) << "message " << press;
-        EXPECT_TRUE(IsWindowVisible(window->AboutHandle()));
-        EXPECT_EQ(GetWindow(window->AboutHandle(), GW_OWNER), nullptr);
+        EXPECT_EQ(window->AboutHandle() != nullptr, c.opensAbout) << "press at " << c.at.x << "," << c.at.y;
+        if (c.opensAbout && window->AboutHandle()) {
+            EXPECT_TRUE(IsWindowVisible(window->AboutHandle()));
+            EXPECT_EQ(GetWindow(window->AboutHandle(), GW_OWNER), nullptr);
+        }
         window.reset();
     }
 }
