@@ -9,6 +9,8 @@
 #include "win32/twips.h"
 #include "win32/utf.h"
 
+#include <algorithm>
+
 namespace trevanic::win32 {
 
 namespace {
@@ -35,12 +37,19 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     RegisterClassExW(&windowClass); // no background brush: the gradient covers the whole client area
 }
 
+// Centred over the other window, but kept inside the work area of its monitor.
 POINT CentredOver(HWND other, SIZE size) {
-    RECT area;
-    if (!other || !GetWindowRect(other, &area))
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    return {area.left + (area.right - area.left - size.cx) / 2,
-            area.top + (area.bottom - area.top - size.cy) / 2};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(other, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT work = monitor.rcWork;
+    RECT area = work;
+    if (other)
+        GetWindowRect(other, &area);
+    const LONG left = area.left + (area.right - area.left - size.cx) / 2;
+    const LONG top = area.top + (area.bottom - area.top - size.cy) / 2;
+    return {std::max(work.left, std::min(left, work.right - size.cx)),
+            std::max(work.top, std::min(top, work.bottom - size.cy))};
 }
 
 } // namespace

@@ -392,6 +392,27 @@ TEST_F(MainWindowTest, AMousePressOnTheWindowsOwnSurfaceOpensTheAbout) {
     }
 }
 
+TEST_F(MainWindowTest, TheAboutOpensCentredOverTheWindowButOnTheScreen) {
+    const std::pair<POINT, bool> places[] = {{{200, 150}, true}, {{0, 0}, false}};
+    for (const auto& [place, centred] : places) {
+        Open();
+        SetWindowPos(window->Handle(), nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        SendMessageW(window->Handle(), WM_LBUTTONDOWN, 0, MAKELPARAM(200, 135));
+        ASSERT_TRUE(window->AboutHandle());
+        RECT main;
+        RECT about;
+        GetWindowRect(window->Handle(), &main);
+        GetWindowRect(window->AboutHandle(), &about);
+        EXPECT_GE(about.top, 0);
+        EXPECT_GE(about.left, 0);
+        if (centred) {
+            EXPECT_NEAR((about.left + about.right) / 2, (main.left + main.right) / 2, 1);
+            EXPECT_NEAR((about.top + about.bottom) / 2, (main.top + main.bottom) / 2, 1);
+        }
+        window.reset();
+    }
+}
+
 TEST_F(MainWindowTest, ClosingKeepsThePositionAndPortAndClosesTheAbout) {
     Open();
     SetWindowPos(window->Handle(), nullptr, 200, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
