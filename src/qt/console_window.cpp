@@ -26,7 +26,6 @@ ConsoleWindow::ConsoleWindow(QWidget* parent) : QPlainTextEdit(parent) {
     setAttribute(Qt::WA_QuitOnClose, false); // the program ends with its main window
     setReadOnly(true);
     setUndoRedoEnabled(false);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
     setMaximumBlockCount(kMaxLines);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     QPalette colours = palette();

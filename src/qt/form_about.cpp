@@ -29,6 +29,7 @@ FormAbout::FormAbout(QWidget* parent)
     label1_->setGeometry(Px(120), Px(120), Px(4455), Px(2175));
     label1_->setFont(ComicFont(12));
     label1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label1_->setWordWrap(true); // a long notice wraps inside the label rather than being cut off
     QPalette text = label1_->palette();
     text.setColor(QPalette::WindowText, ToQColor(kAboutTextColour));
     label1_->setPalette(text);
