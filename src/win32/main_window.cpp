@@ -295,6 +295,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::OnCommand(int id, int code) {
+    const bool focusEvent = code == CBN_SETFOCUS || code == CBN_KILLFOCUS;
+    if (focusEvent && !active_)
+        return; // the focus left or came back with the whole window, not within it
     if (id == Combo1 && code == CBN_SETFOCUS) {
         presenter_.PortBoxFocusIn();
     } else if (id == Combo1 && code == CBN_KILLFOCUS) {
@@ -322,16 +325,20 @@ bool MainWindow::IsOnWindowSurface(POINT point) const {
     return hit != Control(Frame1) && hit != Control(Frame3) && hit != Control(Label1);
 }
 
-// Keyboard focus returns to the control that had it when the window was left.
+// Keyboard focus returns to the control that had it when the window was left. Focus changes
+// while the window is inactive, or on its way in or out, are not moves between its controls.
 LRESULT MainWindow::OnActivate(WPARAM wParam) {
     if (LOWORD(wParam) == WA_INACTIVE) {
+        active_ = false;
         HWND focus = GetFocus();
         focusBeforeDeactivation_ = focus && IsChild(window_, focus) ? focus : nullptr;
-    } else if (focusBeforeDeactivation_ && IsWindow(focusBeforeDeactivation_)) {
-        SetFocus(focusBeforeDeactivation_);
-    } else {
-        return DefWindowProcW(window_, WM_ACTIVATE, wParam, 0);
+        return 0;
     }
+    if (focusBeforeDeactivation_ && IsWindow(focusBeforeDeactivation_))
+        SetFocus(focusBeforeDeactivation_);
+    else
+        DefWindowProcW(window_, WM_ACTIVATE, wParam, 0);
+    active_ = true;
     return 0;
 }
 

@@ -93,6 +93,7 @@ private:
     HWND window_ = nullptr;
     HWND tooltips_ = nullptr;
     HWND focusBeforeDeactivation_ = nullptr;
+    bool active_ = false;
     unsigned dpi_ = 0;
     float fileBoxWidth_ = MainPresenter::kWideFileBoxWidth;
     Colour statusColour_ = kRed;

@@ -294,6 +294,24 @@ TEST_F(MainWindowTest, LeavingThePortBoxShowsTheChosenDeviceAndClearsBoardAndFil
     EXPECT_EQ(PortTooltip(), "");
 }
 
+TEST_F(MainWindowTest, LeavingForAnotherWindowAndComingBackKeepsThePortBox) {
+    Open();
+    Focus(Combo1);
+    SendMessageW(Control(Combo1), CB_SETCURSEL, 1, 0);
+    ChooseBoard(2);
+    SendMessageW(window->Handle(), WM_LBUTTONDOWN, 0, MAKELPARAM(200, 135)); // the About takes the focus
+    PumpMessages();
+    ASSERT_EQ(GetActiveWindow(), window->AboutHandle());
+    SetActiveWindow(window->Handle());
+    PumpMessages();
+    EXPECT_EQ(GetFocus(), GetWindow(Control(Combo1), GW_CHILD)) << "the focus came back to the port box";
+    EXPECT_EQ(Text(Combo1), "COM4");
+    EXPECT_EQ(Text(Combo2), "TTGO_LoRa-v2.1_1.6");
+    Focus(Combo2); // a move within the window still counts
+    EXPECT_EQ(PortTooltip(), "Arduino Uno");
+    EXPECT_EQ(Text(Combo2), "");
+}
+
 TEST_F(MainWindowTest, BrowsingSetsTheFileBoxAddressAndRememberedFolder) {
     Open();
     PrepareUpload(2, "master_v2_1.bin");
