@@ -215,6 +215,18 @@ private slots:
         QCOMPARE(form_->PortIndex(), 1);
     }
 
+    void thePortListOpensWideEnoughForAWholePath() {
+        ports_.ports = {{"/dev/ttyUSB0", ""}, {"/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0", ""}};
+        Open();
+        PortBox().showPopup();
+        QAbstractItemView& list = *PortBox().view();
+        QVERIFY(QTest::qWaitForWindowExposed(list.window()));
+        const int pathWidth = list.fontMetrics().horizontalAdvance(PortBox().itemText(1));
+        QVERIFY2(list.viewport()->width() >= pathWidth,
+                 qPrintable(QString("%1 < %2").arg(list.viewport()->width()).arg(pathWidth)));
+        PortBox().hidePopup();
+    }
+
     void leavingThePortBoxShowsTheDescriptionAndClearsBoardAndFile() {
         Open();
         PrepareUpload(1, {"/fw/blink.hex", "blink.hex"});
