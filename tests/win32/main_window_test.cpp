@@ -362,7 +362,9 @@ TEST_F(MainWindowTest, AnUploadRunsTheToolAndShowsHowItEnded) {
         EXPECT_EQ(record.arguments.back(), "-Uflash:w:C:\\fw\\blink.hex:i");
         EXPECT_EQ(record.arguments.at(6), "-PCOM3");
         EXPECT_EQ(record.facts["window_enabled"], "0") << "the window took input during the run";
+        EXPECT_EQ(record.facts["repainted"], "1") << "the window did not repaint during the run";
         EXPECT_TRUE(IsWindowEnabled(window->Handle()));
+        EXPECT_FALSE(window->AboutHandle()) << "a click made during the run reached the window";
     }
 }
 

@@ -1,6 +1,7 @@
 // Stands in for a flashing tool: records how it was started and ends with the exit code it is
 // told. TREVANIC_TOOL_LOG names the record, TREVANIC_TOOL_EXIT the exit code and
-// TREVANIC_TOOL_WINDOW a window whose enabled state during the run is recorded.
+// TREVANIC_TOOL_WINDOW a window that the tool checks during the run: whether it is enabled and
+// repaints, and then it sends the window a click.
 #include <windows.h>
 
 #include <cstdlib>
@@ -26,6 +27,17 @@ std::string Utf8(const std::wstring& text) {
     return out;
 }
 
+// Whether the window repaints a region that was made invalid, within two seconds.
+bool Repaints(HWND window) {
+    InvalidateRect(window, nullptr, TRUE);
+    for (int tries = 0; tries < 40; ++tries) {
+        if (!GetUpdateRect(window, nullptr, FALSE))
+            return true;
+        Sleep(50);
+    }
+    return false;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -47,6 +59,9 @@ int wmain(int argc, wchar_t** argv) {
             const auto handle =
                 reinterpret_cast<HWND>(static_cast<INT_PTR>(std::wcstoll(window.c_str(), nullptr, 10)));
             out << "window_enabled=" << (IsWindowEnabled(handle) != FALSE) << '\n';
+            out << "repainted=" << Repaints(handle) << '\n';
+            // A click that arrives while the tool runs must not reach the window afterwards.
+            PostMessageW(handle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 135));
         }
     }
     return std::wcstol(Environment(L"TREVANIC_TOOL_EXIT").c_str(), nullptr, 10);
