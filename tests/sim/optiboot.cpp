@@ -102,8 +102,9 @@ Optiboot::Response Optiboot::execute() {
         readPage(request_[3], std::size_t{request_[1]} << 8 | request_[2], out);
         break;
     case stk::ReadSign:
-        out.insert(out.end(),
-                   {0x1E, 0x95, fault_ == Fault::WrongSignature ? std::uint8_t{0x14} : std::uint8_t{0x0F}});
+        out.push_back(0x1E);
+        out.push_back(0x95);
+        out.push_back(fault_ == Fault::WrongSignature ? 0x14 : 0x0F);
         break;
     case stk::LeaveProgMode:
         response.leftProgMode = true;
