@@ -2,6 +2,8 @@
 
 #include "win32/client_size.h"
 #include "win32/control_ids.h"
+#include "win32/control_text.h"
+#include "win32/main_window_layout.h"
 #include "win32/twips.h"
 #include "win32/utf.h"
 
@@ -15,105 +17,6 @@ namespace {
 using namespace form1;
 
 constexpr wchar_t kClassName[] = L"Trevanic.Form1";
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU; // fixed single border, no min/max
-constexpr float kClientWidth = 5325;
-constexpr float kClientHeight = 2190;
-constexpr float kComboListHeight = 1800; // the drop-down list below a combo box's field
-constexpr float kLineThickness = 15;     // one pixel at 96 DPI
-
-// Where each control stands in Form1's client area, in twips. The frames are drawn around their
-// controls, so a control's place is the frame's place plus its place inside the frame.
-struct Placement {
-    int id;
-    float left;
-    float top;
-    float width;
-    float height;
-};
-
-constexpr Placement kPlacements[] = {
-    {Frame1, 120, 0, 5055, 735},
-    {Combo2, 120 + 120, 240, 3615, 315 + kComboListHeight},
-    {Line1, 120 + 3840, 240, kLineThickness, 600 - 240},
-    {Combo1, 120 + 3960, 240, 975, 315 + kComboListHeight},
-    {Frame3, 120, 720, 5055, 735},
-    // Text4's width follows the start-address box; it is placed apart.
-    {Text1, 120 + 3000, 720 + 240, 735, 315},
-    {Line2, 120 + 3840, 720 + 240, kLineThickness, 600 - 240},
-    {Command3, 120 + 3960, 720 + 240, 975, 330},
-    {Label1, 240, 1560, 2055, 375},
-    {Command1, 4080, 1560, 975, 375},
-    {Line6, 5160, 1560, kLineThickness, 2040 - 1560},
-    {Line5, 4560, 2040, 5160 - 4560 + kLineThickness, kLineThickness},
-};
-constexpr Placement kText4 = {Text4, 120 + 120, 720 + 240, MainPresenter::kWideFileBoxWidth, 285};
-
-struct ControlKind {
-    int id;
-    const wchar_t* windowClass;
-    DWORD style;
-    DWORD extendedStyle;
-};
-
-// Creation order is the tab order: Combo2 first, so it holds the focus when the window opens. The
-// frames, the label and the lines come after them and take no focus.
-constexpr ControlKind kControls[] = {
-    {Combo2, WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0},
-    {Combo1, WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0},
-    {Text4, WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE},
-    {Text1, WC_EDITW, ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE},
-    {Command3, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0},
-    {Command1, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0},
-    {Frame1, WC_BUTTONW, BS_GROUPBOX | WS_CLIPSIBLINGS, 0},
-    {Frame3, WC_BUTTONW, BS_GROUPBOX | WS_CLIPSIBLINGS, 0},
-    {Label1, WC_STATICW, SS_LEFT, 0},
-    {Line1, WC_STATICW, SS_BLACKRECT, 0},
-    {Line2, WC_STATICW, SS_BLACKRECT, 0},
-    {Line6, WC_STATICW, SS_BLACKRECT, 0},
-    {Line5, WC_STATICW, SS_BLACKRECT, 0},
-};
-
-std::wstring WindowText(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-std::wstring ItemText(HWND combo, int index) {
-    const auto length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length == CB_ERR)
-        return {};
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const auto copied =
-        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(copied == CB_ERR ? 0 : static_cast<std::size_t>(copied));
-    return text;
-}
-
-// The list entry the box's text names exactly, or -1: typed text that merely resembles an entry,
-// or a selection whose text was since replaced, names none.
-int IndexMatchingText(HWND combo) {
-    const std::wstring text = WindowText(combo);
-    const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    for (int index = 0; index < count; ++index) {
-        if (ItemText(combo, index) == text)
-            return index;
-    }
-    return -1;
-}
-
-void SetList(HWND combo, const std::vector<std::string>& entries) {
-    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-    for (const auto& entry : entries) {
-        const std::wstring text = Widen(entry);
-        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    }
-    SetWindowTextW(combo, L"");
-}
-
-void SetText(HWND control, const std::string& text) {
-    SetWindowTextW(control, Widen(text).c_str());
-}
 
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW windowClass{};
