@@ -1,5 +1,6 @@
 #include "win32/main_window.h"
 
+#include "ui/control_texts.h"
 #include "win32/client_size.h"
 #include "win32/control_ids.h"
 #include "win32/control_text.h"
@@ -72,14 +73,22 @@ void MainWindow::CreateControls() {
     tooltips_ =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
-    AddTooltip(Control(Combo2), L"device");
+    AddTooltip(Control(Combo2), Widen(kBoardBoxTooltip));
     AddTooltip(Control(Combo1), L"");
-    AddTooltip(Control(Text4), L"firmware file");
-    AddTooltip(Control(Command3), L"select file");
+    AddTooltip(Control(Text4), Widen(kFileBoxTooltip));
+    AddTooltip(Control(Command3), Widen(kBrowseButtonTooltip));
 }
 
-// A combo box's field is its own child window, which is where the mouse rests: both get the tip.
-void MainWindow::AddTooltip(HWND control, const wchar_t* text) {
+void MainWindow::AddTooltip(HWND control, const std::wstring& text) {
+    SendTooltip(TTM_ADDTOOLW, control, text);
+}
+
+void MainWindow::SetTooltipText(HWND control, const std::wstring& text) {
+    SendTooltip(TTM_UPDATETIPTEXTW, control, text);
+}
+
+// A combo box's field is its own child window, which is where the mouse rests: both carry the tip.
+void MainWindow::SendTooltip(UINT message, HWND control, const std::wstring& text) {
     COMBOBOXINFO combo{};
     combo.cbSize = sizeof combo;
     HWND field = GetComboBoxInfo(control, &combo) ? combo.hwndItem : nullptr;
@@ -91,24 +100,8 @@ void MainWindow::AddTooltip(HWND control, const wchar_t* text) {
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         tool.hwnd = window_;
         tool.uId = reinterpret_cast<UINT_PTR>(target);
-        tool.lpszText = const_cast<wchar_t*>(text);
-        SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
-}
-
-void MainWindow::SetTooltipText(HWND control, const std::wstring& text) {
-    COMBOBOXINFO combo{};
-    combo.cbSize = sizeof combo;
-    HWND field = GetComboBoxInfo(control, &combo) ? combo.hwndItem : nullptr;
-    for (HWND target : {control, field}) {
-        if (!target)
-            continue;
-        TTTOOLINFOW tool{};
-        tool.cbSize = TTTOOLINFOW_V2_SIZE;
-        tool.hwnd = window_;
-        tool.uId = reinterpret_cast<UINT_PTR>(target);
         tool.lpszText = const_cast<wchar_t*>(text.c_str());
-        SendMessageW(tooltips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(tooltips_, message, 0, reinterpret_cast<LPARAM>(&tool));
     }
 }
 

@@ -82,8 +82,9 @@ private:
     void OnDpiChanged(unsigned dpi, const RECT& suggested);
 
     void CreateControls();
-    void AddTooltip(HWND control, const wchar_t* text);
+    void AddTooltip(HWND control, const std::wstring& text);
     void SetTooltipText(HWND control, const std::wstring& text);
+    void SendTooltip(UINT message, HWND control, const std::wstring& text);
     void ApplyLayout();
     void ApplyFonts();
     void Place(int id, float left, float top, float width, float height);
