@@ -313,7 +313,7 @@ Command FloodCommand(const char* shape, int megabytes) {
     return Command(std::move(arguments));
 }
 
-std::vector<Row> Flood(const char* shape, const std::string& label) {
+std::vector<Row> Flood(const char* shape, int megabytes, const std::string& label) {
     qt::QProcessRunner runner;
     runner.Run(FloodCommand(shape, 0)); // the console up and drawn once: the program at rest
     QTest::qWait(100);
@@ -330,7 +330,7 @@ std::vector<Row> Flood(const char* shape, const std::string& label) {
     });
     timer.start();
     const Clock::time_point start = Clock::now();
-    const RunResult result = runner.Run(FloodCommand(shape, 10));
+    const RunResult result = runner.Run(FloodCommand(shape, megabytes));
     const Clock::time_point end = Clock::now();
     timer.stop();
     const double peakKb = std::max(sampledKb, peakReset ? StatusKb("VmHWM") : 0.0);
@@ -347,7 +347,7 @@ std::vector<Row> Flood(const char* shape, const std::string& label) {
          Fixed(peakKb / 1024, 1) + " MB (" + (peakReset ? "VmHWM and VmRSS samples" : "VmRSS samples only") +
          "), console " + std::to_string(runner.Console().blockCount()) + " lines");
 
-    const std::string name = "10 MB output, " + label;
+    const std::string name = std::to_string(megabytes) + " MB output, " + label;
     return {{name + ": how the tool ended",
              exited ? "exit " + std::to_string(result.exitStatus) + " after " +
                           Fixed(Milliseconds(end - start), 0) + " ms"
@@ -414,8 +414,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "port refresh...\n");
     add(PortRefresh(quick ? 50 : 500));
     std::fprintf(stderr, "output flood...\n");
-    add(Flood("lines", "79-character lines"));
-    add(Flood("long", "no line breaks"));
+    add(Flood("lines", 10, "79-character lines"));
+    add(Flood("long", 10, "no line breaks"));
+    // Past the console's line bound: what it keeps must stay bounded too.
+    add(Flood("long", 40, "no line breaks"));
 
     std::fprintf(stderr, "\n");
     PrintTable(rows);

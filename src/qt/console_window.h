@@ -14,7 +14,7 @@ class ConsoleWindow : public QPlainTextEdit {
 public:
     static constexpr int kMaxLines = 5000;
     // A line this long is broken, so output without line breaks stays bounded too.
-    static constexpr qsizetype kMaxLineLength = 4096;
+    static constexpr qsizetype kMaxLineLength = 1024;
 
     explicit ConsoleWindow(QWidget* parent = nullptr);
 

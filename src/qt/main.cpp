@@ -1,30 +1,11 @@
-#include "qt/form1.h"
-#include "qt/qprocess_runner.h"
-#include "qt/qt_file_dialog.h"
-#include "qt/qt_settings_store.h"
-#include "qt/serial_port_inventory.h"
-#include "qt/strings.h"
-#include "ui/application_facts.h"
+#include "qt/program.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QIcon>
-
-using namespace trevanic;
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(qt::ToQString(kApplicationFacts.title));
-    QApplication::setDesktopFileName("trevanic");
-    QApplication::setWindowIcon(QIcon::fromTheme("trevanic"));
-
-    qt::QtSettingsStore settings;
-    qt::SerialPortInventory ports;
-    qt::QtFileDialog dialog;
-    qt::QProcessRunner runner;
-    // The tools folder lies beside the real program, also when it is started through a link.
-    const QString applicationFolder = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
-    qt::Form1 form({settings, ports, dialog, runner, applicationFolder.toStdString()});
-    form.show();
+    trevanic::qt::ConfigureApplication(application);
+    trevanic::qt::Program program;
+    program.MainWindow().show();
     return QApplication::exec();
 }

@@ -28,10 +28,17 @@ QStringList ArgumentsOf(const Command& command) {
 
 } // namespace
 
+ConsoleWindow& QProcessRunner::Console() {
+    if (!console_)
+        console_ = std::make_unique<ConsoleWindow>();
+    return *console_;
+}
+
 RunResult QProcessRunner::Run(const Command& command) {
+    ConsoleWindow& console = Console();
     const QString program = QString::fromStdString(command.Program());
-    console_.Begin(program, QString::fromStdString(command.PosixCommandLine()));
-    const InputBlock block(console_);
+    console.Begin(program, QString::fromStdString(command.PosixCommandLine()));
+    const InputBlock block(console);
 
     QProcess process;
     process.setProgram(program);
@@ -40,15 +47,15 @@ RunResult QProcessRunner::Run(const Command& command) {
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     QObject::connect(&process, &QProcess::readyReadStandardOutput,
-                     [&] { console_.AppendOutput(process.readAllStandardOutput()); });
-    QObject::connect(&console_, &ConsoleWindow::closed, &process, &QProcess::kill);
+                     [&] { console.AppendOutput(process.readAllStandardOutput()); });
+    QObject::connect(&console, &ConsoleWindow::closed, &process, &QProcess::kill);
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
 
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1)) {
         const QString reason = process.errorString();
-        console_.AppendLine(reason);
+        console.AppendLine(reason);
         return RunResult::CouldNotStart(reason.toStdString());
     }
     if (process.state() == QProcess::Running)
@@ -57,11 +64,11 @@ RunResult QProcessRunner::Run(const Command& command) {
         process.kill();
         process.waitForFinished(-1);
     }
-    console_.AppendOutput(process.readAllStandardOutput());
+    console.AppendOutput(process.readAllStandardOutput());
 
     if (process.exitStatus() == QProcess::CrashExit) {
         const QString reason = process.errorString();
-        console_.AppendLine(reason);
+        console.AppendLine(reason);
         return RunResult::EndedAbnormally(reason.toStdString());
     }
     return RunResult::Exited(process.exitCode());

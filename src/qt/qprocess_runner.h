@@ -3,6 +3,8 @@
 #include "qt/console_window.h"
 #include "upload/process_runner.h"
 
+#include <memory>
+
 namespace trevanic::qt {
 
 // Starts the tool from its argument list, never through a shell, and shows it working in the
@@ -12,10 +14,11 @@ class QProcessRunner : public ProcessRunner {
 public:
     RunResult Run(const Command& command) override;
 
-    ConsoleWindow& Console() { return console_; }
+    // Built on first use: most starts of the program never upload.
+    ConsoleWindow& Console();
 
 private:
-    ConsoleWindow console_;
+    std::unique_ptr<ConsoleWindow> console_;
 };
 
 } // namespace trevanic::qt

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "qt/form1.h"
+#include "qt/qprocess_runner.h"
+#include "qt/qt_file_dialog.h"
+#include "qt/qt_settings_store.h"
+#include "qt/serial_port_inventory.h"
+
+class QApplication;
+
+namespace trevanic::qt {
+
+// Names the application after the program's facts; the window icon follows once the event loop
+// runs, so looking it up in the icon theme does not hold back the first paint.
+void ConfigureApplication(QApplication& application);
+
+// The program as it starts: the system's services and the main window over them, its tools
+// folder beside the running executable (links resolved).
+class Program {
+public:
+    Program();
+
+    Form1& MainWindow() { return form_; }
+
+private:
+    QtSettingsStore settings_;
+    SerialPortInventory ports_;
+    QtFileDialog dialog_;
+    QProcessRunner runner_;
+    Form1 form_;
+};
+
+} // namespace trevanic::qt
