@@ -6,6 +6,7 @@
 #include "win32/client_size.h"
 #include "win32/control_ids.h"
 #include "win32/fade_form.h"
+#include "win32/owned_window_proc.h"
 #include "win32/twips.h"
 #include "win32/utf.h"
 
@@ -55,7 +56,7 @@ POINT CentredOver(HWND other, SIZE size) {
 } // namespace
 
 AboutWindow::AboutWindow(HINSTANCE instance) : instance_(instance) {
-    RegisterWindowClass(instance, &AboutWindow::WindowProc);
+    RegisterWindowClass(instance, &OwnedWindowProc<AboutWindow>);
 }
 
 AboutWindow::~AboutWindow() {
@@ -102,22 +103,13 @@ void AboutWindow::ApplyLayout() {
     SetClientSize(window_, TwipsToPixels(kClientWidth, dpi_), TwipsToPixels(kClientHeight, dpi_), dpi_);
 }
 
-LRESULT CALLBACK AboutWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<AboutWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<AboutWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->window_ = nullptr;
-        self->label_ = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->HandleMessage(message, wParam, lParam);
+void AboutWindow::Attach(HWND window) {
+    window_ = window;
+}
+
+void AboutWindow::Detach() {
+    window_ = nullptr;
+    label_ = nullptr;
 }
 
 LRESULT AboutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -23,7 +23,9 @@ public:
     HWND Label() const { return label_; }
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <typename Owner> friend LRESULT CALLBACK OwnedWindowProc(HWND, UINT, WPARAM, LPARAM);
+    void Attach(HWND window);
+    void Detach();
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Create(HWND centreOver);
     void ApplyLayout();

@@ -5,6 +5,7 @@
 #include "win32/control_ids.h"
 #include "win32/control_text.h"
 #include "win32/main_window_layout.h"
+#include "win32/owned_window_proc.h"
 #include "win32/twips.h"
 #include "win32/utf.h"
 
@@ -39,7 +40,7 @@ MainWindow::MainWindow(HINSTANCE instance, const MainWindowServices& services, s
     : instance_(instance), about_(instance),
       presenter_(*this, services.settings, services.ports, services.dialog, services.runner,
                  std::move(applicationFolder), Platform::Windows) {
-    RegisterWindowClass(instance, &MainWindow::WindowProc);
+    RegisterWindowClass(instance, &OwnedWindowProc<MainWindow>);
 }
 
 MainWindow::~MainWindow() {
@@ -141,22 +142,13 @@ void MainWindow::MoveTo(int left, int top) {
     SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->window_ = nullptr;
-        self->tooltips_ = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->HandleMessage(message, wParam, lParam);
+void MainWindow::Attach(HWND window) {
+    window_ = window;
+}
+
+void MainWindow::Detach() {
+    window_ = nullptr;
+    tooltips_ = nullptr;
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
