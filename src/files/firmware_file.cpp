@@ -10,7 +10,8 @@ FirmwareFile SplitChosenFile(std::string_view fullPath, std::string_view title) 
 }
 
 std::string_view DefaultStartAddress(std::string_view fileBoxText) {
-    return fileBoxText.find("master_v") != std::string_view::npos ? "0x1000" : "0x0000";
+    return fileBoxText.find("master_v") != std::string_view::npos ? kMasterStartAddress
+                                                                  : kDefaultStartAddress;
 }
 
 } // namespace trevanic

@@ -15,7 +15,10 @@ struct FirmwareFile {
 // would name a file that does not exist.
 FirmwareFile SplitChosenFile(std::string_view fullPath, std::string_view title);
 
-// "0x1000" for firmware named by the "master_v" convention, "0x0000" otherwise.
+inline constexpr std::string_view kDefaultStartAddress = "0x0000";
+inline constexpr std::string_view kMasterStartAddress = "0x1000";
+
+// kMasterStartAddress for firmware named by the "master_v" convention, kDefaultStartAddress otherwise.
 std::string_view DefaultStartAddress(std::string_view fileBoxText);
 
 } // namespace trevanic

@@ -43,7 +43,7 @@ void MainPresenter::Load() {
     view_.SetFileFrameCaption(std::string(kHexFileCaption));
     view_.SetFileBoxWidth(kWideFileBoxWidth);
     view_.SetAddressBoxVisible(false);
-    view_.SetAddressText(std::string(DefaultStartAddress("")));
+    view_.SetAddressText(std::string(kDefaultStartAddress));
     view_.SetUploadButtonCaption(std::string(kUploadCaption));
     view_.SetBrowseButtonCaption(std::string(kBrowseCaption));
 
@@ -111,7 +111,7 @@ void MainPresenter::BoardChosen() {
     if (ShowsStartAddress(board)) {
         view_.SetFileBoxWidth(kNarrowFileBoxWidth);
         view_.SetAddressBoxVisible(true);
-        view_.SetAddressText(std::string(DefaultStartAddress("")));
+        view_.SetAddressText(std::string(kDefaultStartAddress));
         view_.SetFileFrameCaption(std::string(kBinFileWithAddressCaption));
     } else {
         view_.SetFileBoxWidth(kWideFileBoxWidth);
@@ -140,7 +140,7 @@ void MainPresenter::Browse() {
     fileName_ = std::move(file.fileName);
 
     Attempt([&] { view_.SetFileText(chosen->title); });
-    Attempt([&] { view_.SetAddressText(std::string(DefaultStartAddress(""))); });
+    Attempt([&] { view_.SetAddressText(std::string(kDefaultStartAddress)); });
     Attempt([&] { view_.SetAddressText(std::string(DefaultStartAddress(view_.FileText()))); });
     WriteSetting(kFolderKey, fileFolder_);
     WriteSetting(kFileKey, chosen->title);
