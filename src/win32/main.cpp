@@ -1,6 +1,7 @@
 #include "settings/settings_store.h"
 #include "ui/application_facts.h"
 #include "win32/application_folder.h"
+#include "win32/com_scope.h"
 #include "win32/console_process_runner.h"
 #include "win32/main_window.h"
 #include "win32/open_file_dialog.h"
@@ -18,19 +19,13 @@ namespace {
 // that WMI's sample clients set once.
 class ComApartment {
 public:
-    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {
+    ComApartment() {
         CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT,
                              RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr);
     }
-    ~ComApartment() {
-        if (SUCCEEDED(result_))
-            CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
 
 private:
-    HRESULT result_;
+    trevanic::win32::ComScope scope_{COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE};
 };
 
 int RunMessageLoop(HWND window) {

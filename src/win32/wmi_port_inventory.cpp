@@ -1,6 +1,7 @@
 #include "win32/wmi_port_inventory.h"
 
 #include "devices/device_name.h"
+#include "win32/com_scope.h"
 #include "win32/serial_comm_ports.h"
 #include "win32/utf.h"
 
@@ -25,21 +26,6 @@ void Check(HRESULT result, const char* step) {
     if (FAILED(result))
         throw std::runtime_error(std::string("WMI: ") + step + " failed");
 }
-
-// COM for the calling thread, unless the thread already has it in either model.
-class ComScope {
-public:
-    ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComScope() {
-        if (SUCCEEDED(result_))
-            CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    HRESULT result_;
-};
 
 class Bstr {
 public:
