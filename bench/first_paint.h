@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ends a start-up measurement: once the window has been painted for the first time, prints the
 // monotonic clock in nanoseconds on stdout and quits. The caller took the same clock just before
 // it started this process, so the difference is the start-up time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A flashing tool that talks far too much: writes the given number of megabytes to stdout as
 // fast as the pipe takes them, as 79-character lines ("lines") or without any line break ("long").
 #include <algorithm>

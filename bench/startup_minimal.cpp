@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least a Qt Widgets program does to show a window: the yardstick for Trevanic's start-up.
 // With --text the window shows one line of text as well, so it loads a font as every real window
 // does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trevanic started exactly as its main() starts it, ending at the main window's first paint.
 
 #include "first_paint.h"

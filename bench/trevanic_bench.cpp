@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trevanic's benchmarks, printed as one table: a flash through the program against avrdude alone,
 // start-up against a bare Qt window, the port box's refresh, and a tool that floods the console.
 // `--quick` takes fewer samples, for trying the benchmark itself out.

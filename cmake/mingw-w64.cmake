@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds the Windows program with mingw-w64 (Debian's posix-threads flavour) and runs
 # its test programs through Wine.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by ./test and ./run: installs the Debian packages listed in the given package list files
 # when some are missing (as root), or names them and stops.
 ensure_packages() {

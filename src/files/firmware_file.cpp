@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/firmware_file.h"
 
 namespace trevanic {

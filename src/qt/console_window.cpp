@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/console_window.h"
 
 #include <QCloseEvent>

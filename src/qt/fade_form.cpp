@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/fade_form.h"
 
 #include "qt/colours.h"

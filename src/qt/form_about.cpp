@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/form_about.h"
 
 #include "qt/colours.h"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Fills a Trevanic tools folder with links to the flashing tools installed on this system:
 #   link-tools.sh <tools folder>
 # A tool already in the folder is kept; one that is not on this system is named and skipped.

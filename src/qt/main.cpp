@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/program.h"
 
 #include <QApplication>

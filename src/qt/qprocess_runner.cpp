@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/qprocess_runner.h"
 
 #include "qt/input_block.h"

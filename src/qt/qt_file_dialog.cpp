@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/qt_file_dialog.h"
 
 #include "qt/strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/qt_settings_store.h"
 
 #include "qt/strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/serial_port_inventory.h"
 
 #include <QSerialPortInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/position_text.h"
 
 #include <charconv>

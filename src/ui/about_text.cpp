@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/about_text.h"
 
 namespace trevanic {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/fade_bands.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/main_presenter.h"
 
 #include "devices/serial_port_entry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "upload/board_table.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "upload/command_builder.h"
 
 #include <initializer_list>

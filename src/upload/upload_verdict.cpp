@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "upload/upload_verdict.h"
 
 namespace trevanic {

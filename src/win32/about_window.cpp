@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "win32/about_window.h"
 
 #include "ui/about_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "win32/client_size.h"
 
 namespace trevanic::win32 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "win32/fade_form.h"
 
 #include "ui/fade_bands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "win32/gdi_font.h"
 
 #include "win32/twips.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/settings_store.h"
 #include "ui/application_facts.h"
 #include "win32/application_folder.h"

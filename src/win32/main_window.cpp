@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "win32/main_window.h"
 
 #include "ui/control_texts.h"

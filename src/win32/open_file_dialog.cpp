@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "win32/open_file_dialog.h"
 
 #include "win32/utf.h"

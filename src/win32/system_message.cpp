@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "win32/system_message.h"
 
 #include "win32/utf.h"

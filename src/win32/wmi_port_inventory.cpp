@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "win32/wmi_port_inventory.h"
 
 #include "devices/device_name.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "upload/command_builder.h"
 #include "windows_argv.h"
 

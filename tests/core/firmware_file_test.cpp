@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/firmware_file.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_services.h"
 #include "ui/main_presenter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as main() builds it (the system's settings, ports, file dialog and process runner),
 // with its application folder somewhere temporary, driven through its windows as a user would.
 #pragma once

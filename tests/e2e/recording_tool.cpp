@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stands in for a flashing tool: writes the arguments it was started with to the file named by
 // TREVANIC_RECORD_FILE, each ended by a NUL byte, then ends as TREVANIC_RECORD_ENDING says: an exit
 // status, or "signal" to be killed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ESP boards' commands as their tools receive them: a recording tool stands in for
 // tools/python3/python3 and tools/esptool and keeps the argument list it was started with.
 

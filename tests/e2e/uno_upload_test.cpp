@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An Uno flashed for real: the program's windows, Debian's avrdude from the tools folder and the
 // simulated board on a pseudo-terminal.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console as a terminal: pieces of output, carriage returns, and a cap on what it keeps.
 
 #include "qt/console_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window driven as a user would, with stand-ins for the system's services.
 
 #include "fakes/fake_services.h"

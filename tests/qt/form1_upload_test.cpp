@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole road of an upload through the real window and the real runner, with a script in
 // place of avrdude.
 

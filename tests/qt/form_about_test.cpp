@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About window's pixels: the gradient bands and the label standing on them.
 
 #include "qt/fade_form.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner against small shell scripts standing in for the flashing tools.
 
 #include "qt/qprocess_runner.h"

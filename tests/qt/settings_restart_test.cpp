@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file under a configuration folder of the test's own, and a window that finds its
 // place and folder again after a restart.
 

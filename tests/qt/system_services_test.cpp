@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The open-file dialog and the serial port listing as the system gives them.
 
 #include "qt/qt_file_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fake-uno: an Arduino Uno (ATmega328P running Optiboot) behind a pseudo-terminal, for tests that
 // run avrdude without a board attached.
 #include "optiboot.h"

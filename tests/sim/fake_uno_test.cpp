@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fake-uno as a process: Debian's avrdude uploads to it with the command the product uses for an
 // Uno, and a raw port pokes at what avrdude does not reach.
 #include "sim_harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Uno's Optiboot bootloader as seen from the serial line: an STK500v1 request parser plus the
 // ATmega328P's flash and EEPROM. No I/O here, so the protocol can be tested without a pty.
 #pragma once

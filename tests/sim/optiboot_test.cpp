@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bootloader's request parsing, byte by byte, without a pty in between.
 #include "optiboot.h"
 

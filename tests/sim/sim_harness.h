@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helpers around fake-uno: run a process with a deadline, start and stop the simulated Uno,
 // read its flash image, write Intel HEX files. Header-only; link the `fake_uno_harness` CMake
 // target, which also builds fake-uno and tells this header where it is.

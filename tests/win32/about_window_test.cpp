@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FormAbout read back from the screen: the pixels of the gradient and of the label over it.
 #include "win32/about_window.h"
 

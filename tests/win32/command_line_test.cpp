@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core renders each command as one Windows command line; these cases check that Windows' own
 // rules split it back into exactly the intended arguments, whatever the user typed.
 #include "upload/command_builder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "win32/console_process_runner.h"
 
 #include "upload/command_builder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Form1 driven the way a user drives it: the messages that focus changes, list choices, clicks
 // and closing send. Settings live in a scratch registry key; uploads run the recording tool from
 // a scratch application folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real open-file dialog, answered from a second thread the way a user answers it.
 #include "win32/open_file_dialog.h"
 

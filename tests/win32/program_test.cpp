@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // trevanic.exe itself, copied beside the tests by the build: its version information, its icon,
 // and a start and close through its own message loop.
 #include "ui/application_facts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stands in for a flashing tool: records how it was started and ends with the exit code it is
 // told. TREVANIC_TOOL_LOG names the record, TREVANIC_TOOL_EXIT the exit code and
 // TREVANIC_TOOL_WINDOW a window that the tool checks during the run: whether it is enabled and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "win32/registry_settings_store.h"
 
 #include "win32_test_support.h"

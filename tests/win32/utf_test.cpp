@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "win32/utf.h"
 
 #include <gtest/gtest.h>

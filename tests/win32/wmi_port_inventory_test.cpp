@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Under Wine, WMI lists no COM port, so the ports come from the serial-port map. The test prefix
 // maps COM7 through HKLM\Software\Wine\Ports (scripts/test-windows).
 #include "win32/wmi_port_inventory.h"
