@@ -6,10 +6,13 @@
 #include "settings/position_text.h"
 #include "ui/about_text.h"
 #include "ui/application_facts.h"
+#include "ui/log_file_name.h"
 #include "upload/board_table.h"
 #include "upload/command_builder.h"
 #include "upload/upload_verdict.h"
 
+#include <algorithm>
+#include <ctime>
 #include <exception>
 
 namespace trevanic {
@@ -19,7 +22,10 @@ namespace {
 constexpr std::string_view kDeviceCaptionPrefix = "device / ";
 constexpr std::string_view kNoDeviceCaption = "device / COM";
 constexpr std::string_view kUploadCaption = "Upload";
+constexpr std::string_view kCancelCaption = "Cancel";
 constexpr std::string_view kBrowseCaption = "...";
+constexpr std::string_view kVerifyKey = "Verify";
+constexpr std::string_view kHashVerifiedMarker = "Hash of data verified";
 
 // Runs one step whose failure must not stop the steps after it.
 template <typename Step> void Attempt(Step&& step) {
@@ -29,13 +35,32 @@ template <typename Step> void Attempt(Step&& step) {
     }
 }
 
+// As the list index of a drop-down box with free text: -1 unless the text is a list entry.
+int IndexOfText(const std::vector<std::string>& list, const std::string& text) {
+    const auto found = std::find(list.begin(), list.end(), text);
+    return found == list.end() ? -1 : static_cast<int>(found - list.begin());
+}
+
+std::tm LocalTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (const std::tm* converted = std::localtime(&now))
+        local = *converted;
+    return local;
+}
+
+std::string ConsoleTitle(int boardIndex) {
+    const auto board = FindBoard(boardIndex);
+    return std::string(board ? board->toolName : "upload") + " - " + std::string(kApplicationFacts.title);
+}
+
 } // namespace
 
-MainPresenter::MainPresenter(MainView& view, SettingsStore& settings, PortInventory& ports,
-                             FileDialog& dialog, ProcessRunner& runner, std::string applicationFolder,
+MainPresenter::MainPresenter(MainView& view, const PresenterServices& services, std::string applicationFolder,
                              Platform platform)
-    : view_(view), settings_(settings), ports_(ports), dialog_(dialog), runner_(runner),
-      applicationFolder_(std::move(applicationFolder)), platform_(platform) {}
+    : view_(view), settings_(services.settings), ports_(services.ports), dialog_(services.dialog),
+      runner_(services.runner), console_(services.console), applicationFolder_(std::move(applicationFolder)),
+      platform_(platform) {}
 
 void MainPresenter::Load() {
     view_.SetWindowCaption(WindowCaption(kApplicationFacts));
@@ -54,36 +79,48 @@ void MainPresenter::Load() {
         view_.SetPortTooltip(portDescriptions_.front());
     }
 
-    std::vector<std::string> boards;
+    boardList_.clear();
     for (const auto& board : Boards())
-        boards.emplace_back(board.listText);
-    view_.SetBoardList(boards);
+        boardList_.emplace_back(board.listText);
+    view_.SetBoardList(boardList_);
 
     view_.SetStatusCaption("");
     view_.SetFileText("");
     view_.SetBoardText("");
-    view_.ProcessPendingEvents();
+    verifyAfterWriting_ = ReadSetting(kVerifyKey) == "1";
+    Attempt([&] { console_.SetVerifyChecked(verifyAfterWriting_); });
+    view_.RepaintNow();
 }
 
+// A stored place is taken only where the window can still be reached: a screen that is gone or a
+// damaged value must not open it out of sight, where it would stay, since its place is saved
+// only when it is on screen.
 void MainPresenter::RestorePosition() {
-    ReadSetting(kTopKey);
-    if (const auto top = ParsePosition(settingText_))
+    const auto top = ParsePosition(ReadSetting(kTopKey));
+    const auto left = ParsePosition(ReadSetting(kLeftKey));
+    if (!top && !left)
+        return;
+    ScreenRect frame = view_.WindowFrame();
+    frame.top = top.value_or(static_cast<float>(frame.top));
+    frame.left = left.value_or(static_cast<float>(frame.left));
+    if (!IsMostlyOnAScreen(frame, view_.ScreenWorkAreas()))
+        return;
+    if (top)
         view_.SetWindowTop(*top);
-    ReadSetting(kLeftKey);
-    if (const auto left = ParsePosition(settingText_))
+    if (left)
         view_.SetWindowLeft(*left);
 }
 
 void MainPresenter::FillPortList() {
     std::vector<SerialPortEntry> entries;
     Attempt([&] { entries = ports_.ListPorts(); }); // no ports is all a failed query can show
-    std::vector<std::string> names;
+    portList_.clear();
     portDescriptions_.clear();
     for (auto& entry : entries) {
-        names.push_back(std::move(entry.port));
+        portList_.push_back(std::move(entry.port));
         portDescriptions_.push_back(std::move(entry.description));
     }
-    view_.SetPortList(names);
+    view_.SetPortList(portList_);
     view_.SetPortTooltip("");
 }
 
@@ -106,7 +143,7 @@ void MainPresenter::BoardBoxFocusIn() {
 }
 
 void MainPresenter::BoardChosen() {
-    const int board = view_.BoardIndex();
+    const int board = BoardIndex();
     view_.SetFileText("");
     view_.SetFileFrameCaption(std::string(FileKindCaption(board)));
     if (ShowsStartAddress(board)) {
@@ -125,11 +162,10 @@ void MainPresenter::BoardChosen() {
 
 void MainPresenter::Browse() {
     view_.SetStatusCaption("");
-    ReadSetting(kFolderKey);
-    if (!settingText_.empty())
-        dialogFolder_ = settingText_;
+    if (const std::string folder = ReadSetting(kFolderKey); !folder.empty())
+        dialogFolder_ = folder;
 
-    const FileDialogRequest request{dialogFolder_, DialogFilterIndex(view_.BoardIndex()),
+    const FileDialogRequest request{dialogFolder_, DialogFilterIndex(BoardIndex()),
                                     std::string(kFileDialogTitle)};
     std::optional<ChosenFile> chosen;
     Attempt([&] { chosen = dialog_.Open(request); }); // a dialog that fails counts as cancelled
@@ -147,51 +183,171 @@ void MainPresenter::Browse() {
     WriteSetting(kFileKey, chosen->title);
 }
 
+UploadRequest MainPresenter::RequestFromWindow() const {
+    return {BoardIndex(), applicationFolder_, view_.PortText(), fileFolder_, fileName_, view_.AddressText()};
+}
+
 void MainPresenter::Upload() {
+    if (IsRunning()) {
+        CancelPressed();
+        return;
+    }
     view_.SetStatusCaption("");
-    view_.ProcessPendingEvents();
+    view_.SetStatusTooltip("");
+    view_.RepaintNow();
     if (view_.FileText().empty() || view_.BoardText().empty())
         return;
     view_.SetStatusColour(kDarkGreen);
 
-    const UploadRequest request{view_.BoardIndex(), applicationFolder_, view_.PortText(),
-                                fileFolder_,        fileName_,          view_.AddressText()};
-    const Command command = BuildCommand(request, platform_);
+    request_ = RequestFromWindow();
+    const Command command = BuildCommand(request_, platform_);
     commandLine_ = command.CommandLine(platform_);
-    const RunResult result = RunCommand(command);
+    if (command.IsEmpty()) {
+        ShowVerdict(RunResult::CouldNotStart("no flashing command for this board"));
+        return;
+    }
+    cancelRequested_ = false;
+    view_.SetControlsEnabled(false);
+    view_.SetUploadButtonCaption(std::string(kCancelCaption));
+    Attempt([&] {
+        console_.Begin(ConsoleTitle(request_.boardIndex), LogFileName(request_.boardIndex, LocalTimeNow()));
+        console_.SetRunning(true);
+    });
+    StartRun(RunPhase::Writing, command);
+}
+
+void MainPresenter::StartRun(RunPhase phase, const Command& command) {
+    phase_ = phase;
+    commandLine_ = command.CommandLine(platform_);
+    outputTail_.clear();
+    hashVerified_ = false;
+    Attempt([&] {
+        console_.AppendNote(commandLine_);
+        console_.SetProgress(phase == RunPhase::Verifying ? "Verifying" : "Starting", -1);
+    });
+    try {
+        runner_.Start(command, *this);
+    } catch (const std::exception& error) {
+        ToolEnded(RunResult::CouldNotStart(error.what()));
+    } catch (...) {
+        ToolEnded(RunResult::CouldNotStart("the flashing tool could not be started"));
+    }
+}
+
+void MainPresenter::ToolOutput(std::string_view chunk) {
+    if (!IsRunning())
+        return;
+    Attempt([&] { console_.AppendOutput(chunk); });
+    WatchOutput(chunk);
+}
+
+void MainPresenter::WatchOutput(std::string_view chunk) {
+    outputTail_.append(chunk);
+    if (outputTail_.find(kHashVerifiedMarker) != std::string::npos)
+        hashVerified_ = true;
+    const std::size_t keep = kHashVerifiedMarker.size();
+    if (outputTail_.size() > keep)
+        outputTail_.erase(0, outputTail_.size() - keep);
+}
+
+void MainPresenter::ToolEnded(const RunResult& result) {
+    if (!IsRunning())
+        return;
     exitStatus_ =
         result.ending == RunResult::Ending::Exited ? std::optional(result.exitStatus) : std::nullopt;
+    const bool verifyNext = phase_ == RunPhase::Writing && verifyAfterWriting_ && !cancelRequested_ &&
+                            result.ExitedCleanly() && request_.boardIndex == 0;
+    if (verifyNext) {
+        StartRun(RunPhase::Verifying, BuildVerifyCommand(request_, platform_));
+        return;
+    }
+    FinishUpload(result);
+}
 
-    switch (VerdictOf(result)) {
+void MainPresenter::FinishUpload(const RunResult& last) {
+    const RunPhase phase = phase_;
+    phase_ = RunPhase::Idle;
+    AddClosingNotes(last);
+    if (phase == RunPhase::Verifying && last.ending == RunResult::Ending::Exited && last.exitStatus > 0 &&
+        !cancelRequested_)
+        Attempt([&] { console_.AppendNote("The board's flash was read back and differs from the file."); });
+    ShowVerdict(last);
+    view_.SetControlsEnabled(true);
+    view_.SetUploadButtonCaption(std::string(kUploadCaption));
+    Attempt([&] { console_.SetRunning(false); });
+    view_.BringToFront();
+}
+
+void MainPresenter::AddClosingNotes(const RunResult& last) {
+    if (!last.reason.empty())
+        Attempt([&] { console_.AppendNote(last.reason); });
+    if (!last.ExitedCleanly() || cancelRequested_)
+        return;
+    if (request_.boardIndex == 0 && !verifyAfterWriting_)
+        Attempt([&] {
+            console_.AppendNote("The flash was not read back after writing. Turn on \"Verify after "
+                                "writing\" to check it.");
+        });
+    if (request_.boardIndex != 0 && !hashVerified_)
+        Attempt([&] {
+            console_.AppendNote("Warning: the tool ended without saying \"Hash of data verified\": the "
+                                "write may not have been checked.");
+        });
+}
+
+void MainPresenter::ShowVerdict(const RunResult& last) {
+    if (cancelRequested_ && !last.ExitedCleanly()) {
+        view_.SetStatusColour(kRed);
+        view_.SetStatusCaption(std::string(kUploadCancelledText));
+        Attempt([&] { console_.SetProgress(std::string(kUploadCancelledText), -1); });
+        return;
+    }
+    switch (VerdictOf(last)) {
     case UploadVerdict::Ok:
         view_.SetStatusCaption(std::string(kUploadOkText));
+        Attempt([&] { console_.SetProgress(std::string(kUploadOkText), 100); });
         break;
     case UploadVerdict::Failed:
         view_.SetStatusColour(kRed);
         view_.SetStatusCaption(std::string(kUploadFailedText));
+        Attempt([&] { console_.SetProgress(std::string(kUploadFailedText), -1); });
         break;
     case UploadVerdict::NoVerdict:
+        view_.SetStatusCaption("");
+        Attempt([&] { console_.SetProgress("", -1); });
         break;
     }
 }
 
-RunResult MainPresenter::RunCommand(const Command& command) {
-    if (command.IsEmpty())
-        return RunResult::CouldNotStart("no flashing command for this board");
-    try {
-        return runner_.Run(command);
-    } catch (const std::exception& error) {
-        return RunResult::CouldNotStart(error.what());
-    } catch (...) {
-        return RunResult::CouldNotStart("the flashing tool could not be started");
-    }
+void MainPresenter::CancelPressed() {
+    if (!IsRunning() || cancelRequested_)
+        return;
+    cancelRequested_ = true;
+    Attempt([&] { console_.AppendNote("Cancelling: stopping the tool..."); });
+    Attempt([&] { runner_.Cancel(); });
+}
+
+void MainPresenter::ConsoleClosed() {
+    CancelPressed();
+}
+
+void MainPresenter::VerifyToggled(bool checked) {
+    verifyAfterWriting_ = checked;
+    WriteSetting(kVerifyKey, checked ? "1" : "0");
 }
 
 void MainPresenter::WindowMousePressed() {
     view_.ShowAbout();
 }
 
+// The close is never refused: a running tool is stopped first, so it cannot go on writing into a
+// board that nobody watches.
 void MainPresenter::Closing() {
+    if (IsRunning()) {
+        cancelRequested_ = true;
+        phase_ = RunPhase::Idle;
+        Attempt([&] { runner_.CancelAndWait(); });
+    }
     const float top = view_.WindowTop();
     const float left = view_.WindowLeft();
     if (top > 0)
@@ -203,17 +359,26 @@ void MainPresenter::Closing() {
     view_.CloseAbout();
 }
 
-void MainPresenter::ReadSetting(std::string_view key) {
-    settingText_.clear();
-    Attempt([&] { settingText_ = settings_.Read(key); });
+std::string MainPresenter::ReadSetting(std::string_view key) {
+    std::string text;
+    Attempt([&] { text = settings_.Read(key); });
+    return text;
 }
 
 void MainPresenter::WriteSetting(std::string_view key, const std::string& value) {
     Attempt([&] { settings_.Write(key, value); });
 }
 
+int MainPresenter::PortIndex() const {
+    return IndexOfText(portList_, view_.PortText());
+}
+
+int MainPresenter::BoardIndex() const {
+    return IndexOfText(boardList_, view_.BoardText());
+}
+
 std::optional<std::string> MainPresenter::SelectedPortDescription() const {
-    const int index = view_.PortIndex();
+    const int index = PortIndex();
     if (index < 0 || index >= PortCount())
         return std::nullopt;
     return portDescriptions_[static_cast<std::size_t>(index)];

@@ -4,9 +4,11 @@
 #include "devices/port_inventory.h"
 #include "files/file_dialog.h"
 #include "settings/settings_store.h"
+#include "ui/console_view.h"
 #include "ui/main_view.h"
 #include "upload/command.h"
 #include "upload/process_runner.h"
+#include "upload/upload_request.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,15 +17,26 @@
 
 namespace trevanic {
 
+// The services the main window works with. A service reports a failure by throwing; the
+// presenter catches each one where it calls it and turns it into what the user sees. The end of
+// a tool run is no failure of the runner: it arrives as the run's result.
+struct PresenterServices {
+    SettingsStore& settings;
+    PortInventory& ports;
+    FileDialog& dialog;
+    ProcessRunner& runner;
+    ConsoleView& console;
+};
+
 // Every decision of the main window: a shell forwards each control event to one method here and
-// draws what the presenter sets through the view.
-class MainPresenter {
+// draws what the presenter sets through the views.
+class MainPresenter final : public ToolRunListener, public ConsoleEvents {
 public:
     static constexpr float kWideFileBoxWidth = 3615;   // while the start-address box is hidden
     static constexpr float kNarrowFileBoxWidth = 2775; // while it is shown
 
-    MainPresenter(MainView& view, SettingsStore& settings, PortInventory& ports, FileDialog& dialog,
-                  ProcessRunner& runner, std::string applicationFolder, Platform platform);
+    MainPresenter(MainView& view, const PresenterServices& services, std::string applicationFolder,
+                  Platform platform);
 
     void Load();
     void PortBoxFocusIn();
@@ -31,44 +44,73 @@ public:
     void BoardBoxFocusIn();
     void BoardChosen();
     void Browse();
+    // Starts an upload, or cancels the one that runs.
     void Upload();
     void WindowMousePressed();
     void Closing();
 
     void FillPortList();
 
+    // The running tool's output and ending.
+    void ToolOutput(std::string_view chunk) override;
+    void ToolEnded(const RunResult& result) override;
+
+    // The console window's controls.
+    void CancelPressed() override;
+    void ConsoleClosed() override;
+    void VerifyToggled(bool checked) override;
+
+    bool IsRunning() const { return phase_ != RunPhase::Idle; }
+    int PortIndex() const;
+    int BoardIndex() const;
     const std::vector<std::string>& PortDescriptions() const { return portDescriptions_; }
     int PortCount() const { return static_cast<int>(portDescriptions_.size()); }
     const std::string& FileFolder() const { return fileFolder_; }
     const std::string& FileName() const { return fileName_; }
-    const std::string& SettingText() const { return settingText_; }
     // The last command run, as the user would type it, and how that run ended.
     const std::string& CommandLine() const { return commandLine_; }
     // Empty when the last tool did not exit by itself (it could not start or was killed).
     std::optional<std::int32_t> ExitStatus() const { return exitStatus_; }
 
 private:
-    void ReadSetting(std::string_view key);
+    enum class RunPhase { Idle, Writing, Verifying };
+
+    std::string ReadSetting(std::string_view key);
     void WriteSetting(std::string_view key, const std::string& value);
     void RestorePosition();
     std::optional<std::string> SelectedPortDescription() const;
-    RunResult RunCommand(const Command& command);
+    UploadRequest RequestFromWindow() const;
+    void StartRun(RunPhase phase, const Command& command);
+    void FinishUpload(const RunResult& last);
+    void ShowVerdict(const RunResult& last);
+    void AddClosingNotes(const RunResult& last);
+    void WatchOutput(std::string_view chunk);
 
     MainView& view_;
     SettingsStore& settings_;
     PortInventory& ports_;
     FileDialog& dialog_;
     ProcessRunner& runner_;
+    ConsoleView& console_;
     const std::string applicationFolder_;
     const Platform platform_;
 
+    std::vector<std::string> portList_;
+    std::vector<std::string> boardList_;
     std::vector<std::string> portDescriptions_;
     std::string fileFolder_;
     std::string fileName_;
-    std::string settingText_;
     std::string dialogFolder_;
     std::string commandLine_;
     std::optional<std::int32_t> exitStatus_;
+    bool verifyAfterWriting_ = false;
+
+    // The upload under way.
+    RunPhase phase_ = RunPhase::Idle;
+    bool cancelRequested_ = false;
+    UploadRequest request_;
+    std::string outputTail_; // the end of the output so far, for markers split across chunks
+    bool hashVerified_ = false;
 };
 
 } // namespace trevanic

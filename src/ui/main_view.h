@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/colour.h"
+#include "ui/screen_geometry.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 namespace trevanic {
 
 // The main window as the presenter sees it. Each method sets or reads one thing; geometry is in
-// twips. List indexes are -1 when the box's text matches no list entry.
+// twips. The view decides nothing: list indexes, placement and what runs when are the presenter's.
 class MainView {
 public:
     virtual ~MainView() = default;
@@ -17,6 +18,9 @@ public:
     virtual void SetWindowCaption(const std::string& caption) = 0;
     virtual float WindowTop() const = 0;
     virtual float WindowLeft() const = 0;
+    // Where the window would stand if it were opened now, and the screens' work areas.
+    virtual ScreenRect WindowFrame() const = 0;
+    virtual std::vector<ScreenRect> ScreenWorkAreas() const = 0;
     virtual void SetWindowTop(float twips) = 0;
     virtual void SetWindowLeft(float twips) = 0;
 
@@ -26,13 +30,11 @@ public:
     // Port box (Combo1). Replacing the list leaves the box's text empty.
     virtual void SetPortList(const std::vector<std::string>& ports) = 0;
     virtual void SelectPort(int index) = 0;
-    virtual int PortIndex() const = 0;
     virtual std::string PortText() const = 0;
     virtual void SetPortTooltip(const std::string& tooltip) = 0;
 
     // Board box (Combo2).
     virtual void SetBoardList(const std::vector<std::string>& boards) = 0;
-    virtual int BoardIndex() const = 0;
     virtual std::string BoardText() const = 0;
     virtual void SetBoardText(const std::string& text) = 0;
 
@@ -46,13 +48,18 @@ public:
 
     virtual void SetUploadButtonCaption(const std::string& caption) = 0;
     virtual void SetBrowseButtonCaption(const std::string& caption) = 0;
+    // Every control but the upload button, which stays the way to cancel a run.
+    virtual void SetControlsEnabled(bool enabled) = 0;
 
     // Status label (Label1).
     virtual void SetStatusCaption(const std::string& caption) = 0;
     virtual void SetStatusColour(Colour colour) = 0;
+    virtual void SetStatusTooltip(const std::string& tooltip) = 0;
 
-    // Serves the window events that are waiting, once, so a caption change shows at once.
-    virtual void ProcessPendingEvents() = 0;
+    // Draws what changed at once. It serves paint requests only, never the user's input: a click
+    // waiting in the queue must not start another handler in the middle of this one.
+    virtual void RepaintNow() = 0;
+    virtual void BringToFront() = 0;
 
     virtual void ShowAbout() = 0;
     virtual void CloseAbout() = 0;

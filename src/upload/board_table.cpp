@@ -10,9 +10,9 @@ namespace {
 constexpr int kBinBoardIndex = 2;
 
 constexpr std::array<BoardProfile, 3> kBoards{{
-    {"Arduino Uno/Nano (ATmega328)", false},
-    {"NodeMCU 1.0 (ESP-12E module)", false},
-    {"TTGO_LoRa-v2.1_1.6", true},
+    {"Arduino Uno/Nano (ATmega328)", false, "avrdude", "uno"},
+    {"NodeMCU 1.0 (ESP-12E module)", false, "upload.py", "nodemcu"},
+    {"TTGO_LoRa-v2.1_1.6", true, "esptool", "ttgo-lora32"},
 }};
 
 } // namespace

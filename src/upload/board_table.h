@@ -12,6 +12,8 @@ namespace trevanic {
 struct BoardProfile {
     std::string_view listText;
     bool showsStartAddress;
+    std::string_view toolName;  // as the console's title names it
+    std::string_view shortName; // for file names, such as a saved log's
 };
 
 std::span<const BoardProfile> Boards();

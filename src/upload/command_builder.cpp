@@ -37,14 +37,16 @@ void AddWords(std::vector<Argument>& arguments, std::initializer_list<std::strin
         arguments.push_back({Plain(std::string(word))});
 }
 
-Command AvrdudeCommand(const UploadRequest& request, const PathJoiner& path) {
+// operation: "w" writes the file into the flash, "v" reads the flash back and compares.
+Command AvrdudeCommand(const UploadRequest& request, const PathJoiner& path, std::string_view operation) {
     std::vector<Argument> arguments;
     arguments.push_back({Quoted(path(request.applicationFolder, {"tools", "avrdude"}))});
     arguments.push_back({Plain("-C"), Quoted(path(request.applicationFolder, {"tools", "avrdude.conf"}))});
     AddWords(arguments, {"-v", "-V", "-patmega328p", "-carduino"});
     arguments.push_back({Plain("-P"), Plain(request.port)});
     AddWords(arguments, {"-b115200", "-D"});
-    arguments.push_back({Plain("-Uflash:w:"), Quoted(path(request.folder, {request.fileName})), Plain(":i")});
+    arguments.push_back({Plain("-Uflash:" + std::string(operation) + ":"),
+                         Quoted(path(request.folder, {request.fileName})), Plain(":i")});
     return Command(std::move(arguments));
 }
 
@@ -81,7 +83,7 @@ Command BuildCommand(const UploadRequest& request, Platform platform) {
     const PathJoiner path(platform);
     switch (request.boardIndex) {
     case 0:
-        return AvrdudeCommand(request, path);
+        return AvrdudeCommand(request, path, "w");
     case 1:
         return UploadPyCommand(request, path);
     case 2:
@@ -89,6 +91,12 @@ Command BuildCommand(const UploadRequest& request, Platform platform) {
     default:
         return {};
     }
+}
+
+Command BuildVerifyCommand(const UploadRequest& request, Platform platform) {
+    if (request.boardIndex != 0)
+        return {};
+    return AvrdudeCommand(request, PathJoiner(platform), "v");
 }
 
 } // namespace trevanic

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace trevanic {
 
@@ -19,13 +20,35 @@ struct RunResult {
     static RunResult Exited(std::int32_t status) { return {Ending::Exited, status, {}}; }
     static RunResult CouldNotStart(std::string why) { return {Ending::CouldNotStart, 0, std::move(why)}; }
     static RunResult EndedAbnormally(std::string why) { return {Ending::EndedAbnormally, 0, std::move(why)}; }
+
+    bool ExitedCleanly() const { return ending == Ending::Exited && exitStatus == 0; }
 };
 
-// Starts a command in a console the user can see, waits for its end and tells how it ended.
+// What a running tool tells the one who started it. Both calls come from the window's event
+// loop, never from inside ProcessRunner::Start, so the starter's state is settled when they come.
+class ToolRunListener {
+public:
+    virtual ~ToolRunListener() = default;
+    // Raw bytes of the tool's standard output and error, merged, split wherever they came.
+    virtual void ToolOutput(std::string_view chunk) = 0;
+    // The last call of a run, also for a tool that could not be started.
+    virtual void ToolEnded(const RunResult& result) = 0;
+};
+
+// Starts a flashing tool without waiting for it. Errors are results, not exceptions: whatever
+// goes wrong reaches the listener as the run's ending.
 class ProcessRunner {
 public:
     virtual ~ProcessRunner() = default;
-    virtual RunResult Run(const Command& command) = 0;
+
+    // Starts the command and returns at once; one run at a time.
+    virtual void Start(const Command& command, ToolRunListener& listener) = 0;
+    // Ends the running tool and every process it started: asked politely first, forced after a
+    // short grace. The ending still reaches the listener. Nothing happens when no tool runs.
+    virtual void Cancel() = 0;
+    // As the program closes: ends the tool as Cancel does and returns once it is gone. The
+    // listener hears nothing more from this run.
+    virtual void CancelAndWait() = 0;
 };
 
 } // namespace trevanic

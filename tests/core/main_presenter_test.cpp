@@ -12,6 +12,7 @@
 namespace trevanic {
 namespace {
 
+using testing::FakeConsoleView;
 using testing::FakeFileDialog;
 using testing::FakeMainView;
 using testing::FakePortInventory;
@@ -26,8 +27,9 @@ public:
 
     MainPresenter& Presenter() {
         if (!presenter)
-            presenter = std::make_unique<MainPresenter>(view, settings, ports, dialog, runner, "C:\\Flash",
-                                                        Platform::Windows);
+            presenter = std::make_unique<MainPresenter>(
+                view, PresenterServices{settings, ports, dialog, runner, console}, "C:\\Flash",
+                Platform::Windows);
         return *presenter;
     }
     // A new window over the same settings, as after a restart.
@@ -62,6 +64,7 @@ public:
     FakePortInventory ports;
     FakeFileDialog dialog;
     FakeProcessRunner runner;
+    FakeConsoleView console;
     std::unique_ptr<MainPresenter> presenter;
 };
 
@@ -89,7 +92,7 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsOrDevices) {
     EXPECT_EQ(view.browseButtonCaption, "...");
     EXPECT_EQ(view.statusCaption, "");
     EXPECT_EQ(view.fileText, "");
-    EXPECT_EQ(view.pendingEventRounds, 1);
+    EXPECT_EQ(view.repaints, 1);
 }
 
 TEST_F(MainWindowTest, StartSelectsTheFirstPortAndShowsItsDescription) {
@@ -108,6 +111,11 @@ TEST_F(MainWindowTest, StartRestoresTheStoredPositionAndIgnoresDamagedValues) {
         {"", "1200", 0, 1200},
         {"abc", "12x", 0, 0},
         {"-300", "15", -300, 15},
+        // Out of reach of every screen, or too large for any: the default place.
+        {"1e38", "1200", 0, 0},
+        {"2400", "-1e9", 0, 0},
+        {"16000", "1200", 0, 0},
+        {"2400", "27000", 0, 0},
     };
     for (const auto& c : cases) {
         settings.Write("Form1.Top", c.top);
@@ -375,20 +383,16 @@ class UploadVerdictTest : public MainWindowTest, public ::testing::WithParamInte
 
 TEST_P(UploadVerdictTest, ShowsHowTheToolEnded) {
     PrepareUpload(0, 0);
-    runner.endings = {GetParam().ending};
-    std::string captionWhileRunning = "not run";
-    Colour colourWhileRunning = kRed;
-    runner.whileRunning = [&] {
-        captionWhileRunning = view.statusCaption;
-        colourWhileRunning = view.statusColour;
-    };
     view.statusCaption = "Upload OK";
     Presenter().Upload();
-    EXPECT_EQ(captionWhileRunning, "");
-    EXPECT_EQ(colourWhileRunning, kDarkGreen);
+    ASSERT_TRUE(runner.running);
+    EXPECT_EQ(view.statusCaption, "");
+    EXPECT_EQ(view.statusColour, kDarkGreen);
+    runner.End(GetParam().ending);
     EXPECT_EQ(view.statusCaption, GetParam().caption);
     EXPECT_EQ(view.statusColour, GetParam().colour);
     EXPECT_EQ(Presenter().ExitStatus(), GetParam().exitStatus);
+    EXPECT_FALSE(Presenter().IsRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -412,6 +416,7 @@ TEST_F(MainWindowTest, UploadRunsTheBoardCommandFromTheWindow) {
         R"("C:\Flash\tools\esptool.exe" --chip esp32 --port COM5 --baud 921600 --before default_reset)"
         R"( --after hard_reset write_flash -z --flash_mode dio --flash_freq 80m --flash_size 4MB)"
         R"( 0x2000 "C:\fw\master_v2.bin")";
+    runner.End(RunResult::Exited(0));
     EXPECT_EQ(runner.commands[0].WindowsCommandLine(), expected);
     EXPECT_EQ(Presenter().CommandLine(), expected);
     EXPECT_EQ(view.statusCaption, "Upload OK");
@@ -443,11 +448,12 @@ TEST_F(MainWindowTest, ABoardTypedByHandRunsNothingAndFails) {
 
 TEST_F(MainWindowTest, EachPressRunsAFreshCommand) {
     PrepareUpload(0, 0);
-    runner.endings = {RunResult::Exited(1), RunResult::Exited(0)};
     Presenter().Upload();
+    runner.End(RunResult::Exited(1));
     EXPECT_EQ(view.statusCaption, "Upload failed");
     view.ChoosePort(1);
     Presenter().Upload();
+    runner.End(RunResult::Exited(0));
     ASSERT_EQ(runner.commands.size(), 2u);
     EXPECT_EQ(runner.commands[0].Arguments()[5], "-PCOM3");
     EXPECT_EQ(runner.commands[1].Arguments()[5], "-PCOM5");
@@ -456,15 +462,197 @@ TEST_F(MainWindowTest, EachPressRunsAFreshCommand) {
 }
 
 TEST_F(MainWindowTest, ARunnerThatThrowsIsAFailedUpload) {
-    struct ThrowingRunner : ProcessRunner {
-        RunResult Run(const Command&) override { throw std::runtime_error("no console"); }
-    } throwing;
-    MainPresenter p(view, settings, ports, dialog, throwing, "C:\\Flash", Platform::Windows);
-    p.Load();
-    view.ChooseBoard(0);
-    view.fileText = "blink.hex";
-    EXPECT_NO_THROW(p.Upload());
+    PrepareUpload(0, 0);
+    runner.failStart = "no console";
+    EXPECT_NO_THROW(Presenter().Upload());
     EXPECT_EQ(view.statusCaption, "Upload failed");
+    EXPECT_FALSE(Presenter().IsRunning());
+    EXPECT_TRUE(view.controlsEnabled);
+    EXPECT_EQ(view.uploadButtonCaption, "Upload");
+    EXPECT_TRUE(console.HasNoteContaining("no console"));
+}
+
+// --- a run the user can watch and stop -------------------------------------------------------
+
+TEST_F(MainWindowTest, WhileAToolRunsOnlyTheUploadButtonAnswersAndItCancels) {
+    PrepareUpload(0, 0);
+    Presenter().Upload();
+    EXPECT_FALSE(view.controlsEnabled);
+    EXPECT_EQ(view.uploadButtonCaption, "Cancel");
+    EXPECT_TRUE(console.running);
+    EXPECT_EQ(console.title, "avrdude - Trevanic");
+    ASSERT_FALSE(console.notes.empty());
+    EXPECT_EQ(console.notes.front(), Presenter().CommandLine());
+
+    // A second press, or one that was queued before the run began, cancels; it never nests a run.
+    Presenter().Upload();
+    Presenter().Upload();
+    EXPECT_EQ(runner.commands.size(), 1u);
+    EXPECT_EQ(runner.startsWhileRunning, 0);
+    EXPECT_EQ(runner.cancels, 1);
+
+    runner.End(RunResult::EndedAbnormally("terminated by signal 15"));
+    EXPECT_EQ(view.statusCaption, "Upload cancelled");
+    EXPECT_EQ(view.statusColour, kRed);
+    EXPECT_TRUE(view.controlsEnabled);
+    EXPECT_EQ(view.uploadButtonCaption, "Upload");
+    EXPECT_FALSE(console.running);
+    EXPECT_EQ(view.broughtToFront, 1);
+}
+
+TEST_F(MainWindowTest, ACancelTooLateForTheToolKeepsItsVerdict) {
+    PrepareUpload(0, 0);
+    Presenter().Upload();
+    Presenter().CancelPressed();
+    runner.End(RunResult::Exited(0));
+    EXPECT_EQ(view.statusCaption, "Upload OK");
+}
+
+TEST_F(MainWindowTest, ClosingTheConsoleDuringARunCancelsIt) {
+    PrepareUpload(0, 0);
+    Presenter().Upload();
+    Presenter().ConsoleClosed();
+    EXPECT_EQ(runner.cancels, 1);
+    runner.End(RunResult::Exited(1));
+    EXPECT_EQ(view.statusCaption, "Upload cancelled");
+
+    Presenter().ConsoleClosed(); // after the run: nothing to stop
+    EXPECT_EQ(runner.cancels, 1);
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowDuringARunStopsTheToolAndStillSaves) {
+    PrepareUpload(1, 0);
+    Presenter().Upload();
+    view.windowTop = 2400;
+    view.windowLeft = 1200;
+    Presenter().Closing();
+    EXPECT_TRUE(runner.waitedForEnd);
+    EXPECT_FALSE(Presenter().IsRunning());
+    EXPECT_EQ(settings.Read("Form1.Top"), "2400");
+    EXPECT_EQ(settings.Read("Com"), "COM5");
+}
+
+TEST_F(MainWindowTest, TheToolsOutputGoesToTheConsoleAsItComes) {
+    PrepareUpload(0, 0);
+    Presenter().Upload();
+    runner.Output("avrdude: Writing | ###");
+    runner.Output("###");
+    EXPECT_EQ(console.output, "avrdude: Writing | ######");
+    runner.End(RunResult::Exited(0));
+    runner.listener->ToolOutput("late"); // nothing may arrive after the end, and nothing is shown
+    EXPECT_EQ(console.output, "avrdude: Writing | ######");
+}
+
+TEST_F(MainWindowTest, TheConsoleKeepsTheLastRunAndProposesALogName) {
+    PrepareUpload(0, 2, "fw.bin");
+    Presenter().Upload();
+    runner.End(RunResult::CouldNotStart("No such file or directory"));
+    EXPECT_EQ(console.begun, 1);
+    EXPECT_EQ(console.title, "esptool - Trevanic");
+    EXPECT_TRUE(console.HasNoteContaining("No such file or directory"));
+    EXPECT_EQ(console.logFileName.rfind("trevanic-ttgo-lora32-", 0), 0u) << console.logFileName;
+    EXPECT_EQ(console.logFileName.substr(console.logFileName.size() - 4), ".log");
+}
+
+// --- verify after writing ---------------------------------------------------------------------
+
+TEST_F(MainWindowTest, VerifyIsOffUntilTurnedOnAndIsRemembered) {
+    Load();
+    EXPECT_FALSE(console.verifyChecked);
+    Presenter().VerifyToggled(true);
+    EXPECT_EQ(settings.Read("Verify"), "1");
+    Restart();
+    EXPECT_TRUE(console.verifyChecked);
+    for (const char* stored : {"0", "yes", "true", ""}) {
+        settings.Write("Verify", stored);
+        console.verifyChecked = true;
+        Restart();
+        EXPECT_FALSE(console.verifyChecked) << stored;
+    }
+}
+
+struct VerifyCase {
+    const char* name;
+    bool verify;
+    int board;
+    RunResult write;
+    std::optional<RunResult> readBack; // nothing: no second run expected
+    std::string caption;
+    std::string note; // a closing note that must be there
+};
+
+void PrintTo(const VerifyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class VerifyTest : public MainWindowTest, public ::testing::WithParamInterface<VerifyCase> {};
+
+TEST_P(VerifyTest, ReadsTheFlashBackOnlyWhenAskedAndOnlyAfterAGoodWrite) {
+    const VerifyCase& c = GetParam();
+    PrepareUpload(0, c.board, c.board == 2 ? "fw.bin" : "blink.hex");
+    Presenter().VerifyToggled(c.verify);
+    Presenter().Upload();
+    const std::string writeCommand = runner.commands.at(0).WindowsCommandLine();
+    runner.End(c.write);
+    if (c.readBack) {
+        ASSERT_EQ(runner.commands.size(), 2u);
+        EXPECT_TRUE(Presenter().IsRunning());
+        EXPECT_EQ(view.uploadButtonCaption, "Cancel");
+        std::string expected = writeCommand;
+        expected.replace(expected.find("-Uflash:w:"), 10, "-Uflash:v:");
+        EXPECT_EQ(runner.commands[1].WindowsCommandLine(), expected);
+        runner.End(*c.readBack);
+    } else {
+        EXPECT_EQ(runner.commands.size(), 1u);
+    }
+    EXPECT_FALSE(Presenter().IsRunning());
+    EXPECT_EQ(view.statusCaption, c.caption);
+    if (!c.note.empty()) {
+        EXPECT_TRUE(console.HasNoteContaining(c.note)) << ::testing::PrintToString(console.notes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Verify, VerifyTest,
+                         ::testing::Values(VerifyCase{"OffRunsOnlyTheWrite", false, 0, RunResult::Exited(0),
+                                                      std::nullopt, "Upload OK", "not read back"},
+                                           VerifyCase{"OnAndTheFlashMatches", true, 0, RunResult::Exited(0),
+                                                      RunResult::Exited(0), "Upload OK", ""},
+                                           VerifyCase{"OnAndTheFlashDiffers", true, 0, RunResult::Exited(0),
+                                                      RunResult::Exited(1), "Upload failed",
+                                                      "differs from the file"},
+                                           VerifyCase{"OnButTheWriteFailed", true, 0, RunResult::Exited(1),
+                                                      std::nullopt, "Upload failed", ""},
+                                           VerifyCase{"TheEspToolChecksItself", true, 2, RunResult::Exited(0),
+                                                      std::nullopt, "Upload OK", "Hash of data verified"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, AnEspWriteWhoseHashWasCheckedEndsWithoutWarning) {
+    PrepareUpload(0, 2, "fw.bin");
+    Presenter().Upload();
+    runner.Output("Wrote 2048 bytes at 0x00010000 in 0.2 seconds.\nHash of data ");
+    runner.Output("verified.\nLeaving...\n");
+    runner.End(RunResult::Exited(0));
+    EXPECT_FALSE(console.HasNoteContaining("Warning"));
+}
+
+// --- the list index rule ----------------------------------------------------------------------
+
+TEST_F(MainWindowTest, AListIndexIsMinusOneUnlessTheTextNamesAnEntryExactly) {
+    Load();
+    const std::pair<std::string, int> boards[] = {{"Arduino Uno/Nano (ATmega328)", 0},
+                                                  {"TTGO_LoRa-v2.1_1.6", 2},
+                                                  {"arduino uno/nano (atmega328)", -1},
+                                                  {"TTGO_LoRa-v2.1_1.6 ", -1},
+                                                  {"", -1}};
+    for (const auto& [text, index] : boards) {
+        view.boardText = text;
+        EXPECT_EQ(Presenter().BoardIndex(), index) << '"' << text << '"';
+    }
+    const std::pair<std::string, int> ports[] = {{"COM3", 0}, {"COM5", 1}, {"com5", -1}, {"COM", -1}};
+    for (const auto& [text, index] : ports) {
+        view.portText = text;
+        EXPECT_EQ(Presenter().PortIndex(), index) << '"' << text << '"';
+    }
 }
 
 // --- close ------------------------------------------------------------------------------------

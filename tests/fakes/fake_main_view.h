@@ -3,14 +3,12 @@
 
 #include "ui/main_view.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace trevanic::testing {
 
-// A main window without pixels: it holds what a real one would show. Combo box indexes follow
-// the text as an editable combo box does: -1 whenever the text is not a list entry.
+// A main window without pixels: it holds what a real one would show.
 class FakeMainView : public MainView {
 public:
     std::string windowCaption;
@@ -31,8 +29,13 @@ public:
     std::string browseButtonCaption;
     std::string statusCaption = "Label1";
     Colour statusColour = kRed;
-    int pendingEventRounds = 0;
+    std::string statusTooltip;
+    bool controlsEnabled = true;
+    int repaints = 0;
+    int broughtToFront = 0;
     bool aboutShown = false;
+    ScreenRect frame{0, 0, 5325, 2700};
+    std::vector<ScreenRect> workAreas{{0, 0, 28800, 16200}}; // 1920 x 1080 pixels
 
     // What a user does.
     void ChoosePort(int index) { portText = portList.at(static_cast<std::size_t>(index)); }
@@ -41,6 +44,8 @@ public:
     void SetWindowCaption(const std::string& caption) override { windowCaption = caption; }
     float WindowTop() const override { return windowTop; }
     float WindowLeft() const override { return windowLeft; }
+    ScreenRect WindowFrame() const override { return frame; }
+    std::vector<ScreenRect> ScreenWorkAreas() const override { return workAreas; }
     void SetWindowTop(float twips) override { windowTop = twips; }
     void SetWindowLeft(float twips) override { windowLeft = twips; }
     void SetDeviceFrameCaption(const std::string& caption) override { deviceFrameCaption = caption; }
@@ -50,11 +55,9 @@ public:
         portText.clear();
     }
     void SelectPort(int index) override { ChoosePort(index); }
-    int PortIndex() const override { return IndexOf(portList, portText); }
     std::string PortText() const override { return portText; }
     void SetPortTooltip(const std::string& tooltip) override { portTooltip = tooltip; }
     void SetBoardList(const std::vector<std::string>& boards) override { boardList = boards; }
-    int BoardIndex() const override { return IndexOf(boardList, boardText); }
     std::string BoardText() const override { return boardText; }
     void SetBoardText(const std::string& text) override { boardText = text; }
     std::string FileText() const override { return fileText; }
@@ -67,15 +70,12 @@ public:
     void SetBrowseButtonCaption(const std::string& caption) override { browseButtonCaption = caption; }
     void SetStatusCaption(const std::string& caption) override { statusCaption = caption; }
     void SetStatusColour(Colour colour) override { statusColour = colour; }
-    void ProcessPendingEvents() override { ++pendingEventRounds; }
+    void SetControlsEnabled(bool enabled) override { controlsEnabled = enabled; }
+    void SetStatusTooltip(const std::string& tooltip) override { statusTooltip = tooltip; }
+    void RepaintNow() override { ++repaints; }
+    void BringToFront() override { ++broughtToFront; }
     void ShowAbout() override { aboutShown = true; }
     void CloseAbout() override { aboutShown = false; }
-
-private:
-    static int IndexOf(const std::vector<std::string>& list, const std::string& text) {
-        const auto found = std::find(list.begin(), list.end(), text);
-        return found == list.end() ? -1 : static_cast<int>(found - list.begin());
-    }
 };
 
 } // namespace trevanic::testing

@@ -4,10 +4,10 @@
 #include "devices/port_inventory.h"
 #include "files/file_dialog.h"
 #include "settings/in_memory_settings_store.h"
+#include "ui/console_view.h"
 #include "upload/process_runner.h"
 
-#include <deque>
-#include <functional>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -51,21 +51,72 @@ public:
     }
 };
 
-// Ends every run as told, in order (the last ending repeats), and keeps the commands it got.
+// A tool run the test plays by hand: it keeps the commands it was given, and the test delivers
+// output and the ending as the event loop would.
 class FakeProcessRunner : public ProcessRunner {
 public:
-    std::deque<RunResult> endings{RunResult::Exited(0)};
     std::vector<Command> commands;
-    std::function<void()> whileRunning; // looks at the window while the tool "runs"
+    ToolRunListener* listener = nullptr;
+    bool running = false;
+    int startsWhileRunning = 0;
+    int cancels = 0;
+    bool waitedForEnd = false;
+    std::optional<std::string> failStart; // Start throws this
 
-    RunResult Run(const Command& command) override {
+    void Start(const Command& command, ToolRunListener& runListener) override {
+        if (failStart)
+            throw std::runtime_error(*failStart);
+        if (running)
+            ++startsWhileRunning;
         commands.push_back(command);
-        if (whileRunning)
-            whileRunning();
-        RunResult ending = endings.front();
-        if (endings.size() > 1)
-            endings.pop_front();
-        return ending;
+        listener = &runListener;
+        running = true;
+    }
+    void Cancel() override { ++cancels; }
+    void CancelAndWait() override {
+        waitedForEnd = true;
+        running = false;
+    }
+
+    void Output(std::string_view chunk) const { listener->ToolOutput(chunk); }
+    void End(const RunResult& result) {
+        running = false;
+        listener->ToolEnded(result);
+    }
+};
+
+// The console window without pixels: what it would show.
+class FakeConsoleView : public ConsoleView {
+public:
+    int begun = 0;
+    std::string title;
+    std::string logFileName;
+    std::vector<std::string> notes;
+    std::string output;
+    std::string progressCaption;
+    int percent = -1;
+    bool running = false;
+    bool verifyChecked = false;
+
+    void Begin(const std::string& newTitle, const std::string& newLogFileName) override {
+        ++begun;
+        title = newTitle;
+        logFileName = newLogFileName;
+        notes.clear();
+        output.clear();
+    }
+    void AppendNote(const std::string& text) override { notes.push_back(text); }
+    void AppendOutput(std::string_view chunk) override { output.append(chunk); }
+    void SetProgress(const std::string& caption, int newPercent) override {
+        progressCaption = caption;
+        percent = newPercent;
+    }
+    void SetRunning(bool isRunning) override { running = isRunning; }
+    void SetVerifyChecked(bool checked) override { verifyChecked = checked; }
+
+    bool HasNoteContaining(std::string_view text) const {
+        return std::any_of(notes.begin(), notes.end(),
+                           [&](const std::string& note) { return note.find(text) != std::string::npos; });
     }
 };
 
