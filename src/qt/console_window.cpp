@@ -1,108 +1,206 @@
 // SPDX-License-Identifier: MIT
 #include "qt/console_window.h"
 
+#include "qt/screen_place.h"
+#include "qt/terminal_view.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
-#include <QFontDatabase>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QVBoxLayout>
 
 namespace trevanic::qt {
 
 namespace {
 
-qsizetype NextLineControl(QStringView text, qsizetype from) {
-    for (qsizetype i = from; i < text.size(); ++i) {
-        if (text[i] == u'\n' || text[i] == u'\r')
-            return i;
-    }
-    return text.size();
+constexpr QSize kPreferredSize(720, 440);
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QPushButton* Button(const char* name, const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
 }
 
 } // namespace
 
-ConsoleWindow::ConsoleWindow(QWidget* parent) : QPlainTextEdit(parent) {
+ConsoleWindow::ConsoleWindow(ConsoleEvents& events, QWidget* parent)
+    : QWidget(parent, Qt::Window), events_(events) {
     setObjectName("Console");
-    setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_QuitOnClose, false); // the program ends with its main window
-    setReadOnly(true);
-    setUndoRedoEnabled(false);
-    setMaximumBlockCount(kMaxLines);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, Qt::black);
-    colours.setColor(QPalette::Text, QColor(0xC0, 0xC0, 0xC0));
-    setPalette(colours);
-    resize(680, 400);
+    CreateControls();
+    resize(kPreferredSize);
 }
 
-void ConsoleWindow::Begin(const QString& title, const QString& commandLine) {
-    clear();
-    decoder_.resetState();
-    liveLine_.clear();
-    column_ = 0;
-    setWindowTitle(title);
-    AppendLine(commandLine);
+void ConsoleWindow::CreateControls() {
+    stage_ = new QLabel(this);
+    stage_->setObjectName("Stage");
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName("Progress");
+    progress_->setTextVisible(false);
+    progress_->setAccessibleName("Upload progress");
+    terminal_ = new TerminalView(this);
+    terminal_->setAccessibleName("Tool output");
+    verify_ = new QCheckBox("Verify after writing", this);
+    verify_->setObjectName("Verify");
+    verify_->setToolTip("Arduino Uno/Nano: read the flash back after writing and compare it with the file");
+    copy_ = Button("Copy", "Copy", this);
+    save_ = Button("SaveLog", "Save log\u2026", this);
+    stopOrClose_ = Button("StopOrClose", "Close", this);
+
+    auto* stageRow = new QHBoxLayout;
+    stageRow->addWidget(stage_);
+    stageRow->addWidget(progress_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(verify_);
+    buttons->addStretch(1);
+    buttons->addWidget(copy_);
+    buttons->addWidget(save_);
+    buttons->addWidget(stopOrClose_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(stageRow);
+    layout->addWidget(terminal_, 1);
+    layout->addLayout(buttons);
+
+    connect(verify_, &QCheckBox::toggled, this, [this](bool checked) { events_.VerifyToggled(checked); });
+    connect(copy_, &QPushButton::clicked, this, [this] { CopyLog(); });
+    connect(save_, &QPushButton::clicked, this, [this] { AskWhereToSaveLog(); });
+    connect(stopOrClose_, &QPushButton::clicked, this, [this] {
+        if (running_)
+            events_.CancelPressed();
+        else
+            close();
+    });
+}
+
+void ConsoleWindow::Begin(const std::string& title, const std::string& logFileName) {
+    terminal_->Clear();
+    setWindowTitle(QString::fromStdString(title));
+    logFileName_ = QString::fromStdString(logFileName);
+    SetProgress("", -1);
+    if (!isVisible())
+        PlaceOnScreen();
     show();
     raise();
     activateWindow();
 }
 
-void ConsoleWindow::AppendOutput(const QByteArray& chunk) {
-    const QString text = decoder_.decode(chunk);
-    AppendText(text);
+// The whole window inside the available area of the screen the program is on, at any scale.
+void ConsoleWindow::PlaceOnScreen() {
+    const QWidget* main = QApplication::activeWindow();
+    QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = kPreferredSize.boundedTo(area.size());
+    resize(size);
+    move(PlaceCentredInside(main ? main->frameGeometry() : area, size, area));
 }
 
-void ConsoleWindow::AppendLine(const QString& line) {
-    if (!liveLine_.isEmpty())
-        AppendText(u"\n");
-    AppendText(QString(line + u'\n'));
+void ConsoleWindow::AppendNote(const std::string& text) {
+    terminal_->AppendLine(QString::fromStdString(text));
 }
 
-void ConsoleWindow::AppendText(QStringView text) {
-    QString finishedLines;
-    for (qsizetype start = 0; start < text.size();) {
-        const qsizetype stop = NextLineControl(text, start);
-        Overwrite(text.sliced(start, stop - start), finishedLines);
-        if (stop == text.size())
-            break;
-        if (text[stop] == u'\n') {
-            finishedLines += liveLine_ + u'\n';
-            liveLine_.clear();
-        }
-        column_ = 0;
-        start = stop + 1;
+void ConsoleWindow::AppendOutput(std::string_view chunk) {
+    terminal_->AppendOutput(QByteArray(chunk.data(), static_cast<qsizetype>(chunk.size())));
+}
+
+void ConsoleWindow::SetProgress(const std::string& caption, int percent) {
+    stage_->setText(FromUtf8(caption));
+    if (percent < 0 && running_) {
+        progress_->setRange(0, 0); // busy, without a measure
+        return;
     }
-    Show(finishedLines);
+    progress_->setRange(0, 100);
+    progress_->setValue(std::max(0, percent));
 }
 
-void ConsoleWindow::Overwrite(QStringView run, QString& finishedLines) {
-    while (!run.isEmpty()) {
-        const QStringView piece = run.first(qMin(kMaxLineLength - column_, run.size()));
-        liveLine_.replace(column_, piece.size(), piece.data(), piece.size());
-        column_ += piece.size();
-        run = run.sliced(piece.size());
-        if (column_ == kMaxLineLength) {
-            finishedLines += liveLine_ + u'\n';
-            liveLine_.clear();
-            column_ = 0;
-        }
+void ConsoleWindow::SetRunning(bool running) {
+    running_ = running;
+    stopOrClose_->setText(running ? "Cancel" : "Close");
+    if (!running && progress_->maximum() == 0)
+        progress_->setRange(0, 100);
+}
+
+void ConsoleWindow::SetVerifyChecked(bool checked) {
+    const QSignalBlocker quiet(verify_); // the program's own setting, not the user's click
+    verify_->setChecked(checked);
+}
+
+QString ConsoleWindow::LogText() const {
+    return terminal_->toPlainText();
+}
+
+bool ConsoleWindow::SaveLogTo(const QString& path) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QString text = LogText();
+    if (!text.endsWith('\n'))
+        text += '\n';
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+void ConsoleWindow::CopyLog() const {
+    QGuiApplication::clipboard()->setText(LogText());
+}
+
+void ConsoleWindow::AskWhereToSaveLog() {
+    const QString folder = lastSaveFolder_.isEmpty() ? QDir::homePath() : lastSaveFolder_;
+    const QString path = QFileDialog::getSaveFileName(this, "Save log", QDir(folder).filePath(logFileName_),
+                                                      "Log files (*.log);;Text files (*.txt);;All files (*)");
+    if (path.isEmpty())
+        return;
+    lastSaveFolder_ = QFileInfo(path).absolutePath();
+    if (!SaveLogTo(path))
+        terminal_->AppendLine("The log could not be saved to " + path + ".");
+}
+
+void ConsoleWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && !running_) {
+        close();
+        return;
     }
-}
-
-// One edit per piece of output: the open last line is replaced by the finished lines and its
-// new state.
-void ConsoleWindow::Show(const QString& finishedLines) {
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
-    cursor.insertText(finishedLines + liveLine_);
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    QWidget::keyPressEvent(event);
 }
 
 void ConsoleWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    emit closed();
+    if (running_)
+        events_.ConsoleClosed();
+}
+
+void LazyConsole::Begin(const std::string& title, const std::string& logFileName) {
+    Window().Begin(title, logFileName);
+}
+
+void LazyConsole::SetVerifyChecked(bool checked) {
+    verifyChecked_ = checked;
+    if (window_)
+        window_->SetVerifyChecked(checked);
+}
+
+ConsoleWindow& LazyConsole::Window() {
+    if (!window_) {
+        window_ = std::make_unique<ConsoleWindow>(*events_);
+        window_->SetVerifyChecked(verifyChecked_);
+    }
+    return *window_;
 }
 
 } // namespace trevanic::qt

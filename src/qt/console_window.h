@@ -1,44 +1,84 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QPlainTextEdit>
-#include <QStringDecoder>
+#include "ui/console_view.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
 
 namespace trevanic::qt {
 
-// Shows a flashing tool's command and its output as a terminal would: raw pieces as they come,
-// a carriage return going back to the start of the line. Old lines fall off the top, so a tool
-// that floods its output cannot fill the memory.
-class ConsoleWindow : public QPlainTextEdit {
-    Q_OBJECT
+class TerminalView;
 
+// The window that shows a tool at work: the stage and its progress bar, the log, and the means to
+// stop the tool, copy or save the log, and ask for a read-back after writing.
+class ConsoleWindow : public QWidget, public ConsoleView {
 public:
-    static constexpr int kMaxLines = 5000;
-    // A line this long is broken, so output without line breaks stays bounded too.
-    static constexpr qsizetype kMaxLineLength = 1024;
+    explicit ConsoleWindow(ConsoleEvents& events, QWidget* parent = nullptr);
 
-    explicit ConsoleWindow(QWidget* parent = nullptr);
+    void Begin(const std::string& title, const std::string& logFileName) override;
+    void AppendNote(const std::string& text) override;
+    void AppendOutput(std::string_view chunk) override;
+    void SetProgress(const std::string& caption, int percent) override;
+    void SetRunning(bool running) override;
+    void SetVerifyChecked(bool checked) override;
 
-    // Starts afresh for a new run and brings the window up.
-    void Begin(const QString& title, const QString& commandLine);
-    void AppendOutput(const QByteArray& chunk);
-    // A message of the program's own, on a line of its own.
-    void AppendLine(const QString& line);
-
-signals:
-    void closed();
+    QString LogText() const;
+    // Writes the log as plain UTF-8 text; false when the file cannot be written.
+    bool SaveLogTo(const QString& path) const;
+    const QString& ProposedLogFileName() const { return logFileName_; }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void AppendText(QStringView text);
-    void Overwrite(QStringView run, QString& finishedLines);
-    void Show(const QString& finishedLines);
+    void CreateControls();
+    void PlaceOnScreen();
+    void CopyLog() const;
+    void AskWhereToSaveLog();
 
-    QStringDecoder decoder_{QStringDecoder::Utf8};
-    QString liveLine_; // the last line, still open to carriage returns
-    qsizetype column_ = 0;
+    ConsoleEvents& events_;
+    QLabel* stage_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    TerminalView* terminal_ = nullptr;
+    QCheckBox* verify_ = nullptr;
+    QPushButton* copy_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* stopOrClose_ = nullptr;
+    QString logFileName_;
+    QString lastSaveFolder_;
+    bool running_ = false;
+};
+
+// Stands for the console until the first upload needs it: most starts of the program never
+// upload, and the window costs start-up time.
+class LazyConsole : public ConsoleView {
+public:
+    explicit LazyConsole(ConsoleEvents* events = nullptr) : events_(events) {}
+    void SetEvents(ConsoleEvents& events) { events_ = &events; }
+
+    void Begin(const std::string& title, const std::string& logFileName) override;
+    void AppendNote(const std::string& text) override { Window().AppendNote(text); }
+    void AppendOutput(std::string_view chunk) override { Window().AppendOutput(chunk); }
+    void SetProgress(const std::string& caption, int percent) override {
+        Window().SetProgress(caption, percent);
+    }
+    void SetRunning(bool running) override { Window().SetRunning(running); }
+    void SetVerifyChecked(bool checked) override;
+
+    // Nothing before the first upload.
+    ConsoleWindow* Built() const { return window_.get(); }
+    ConsoleWindow& Window();
+
+private:
+    ConsoleEvents* events_;
+    std::unique_ptr<ConsoleWindow> window_;
+    bool verifyChecked_ = false;
 };
 
 } // namespace trevanic::qt

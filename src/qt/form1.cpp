@@ -2,8 +2,10 @@
 #include "qt/form1.h"
 
 #include "qt/colours.h"
+#include "qt/console_window.h"
 #include "qt/fonts.h"
 #include "qt/form_about.h"
+#include "qt/screen_place.h"
 #include "qt/strings.h"
 #include "qt/twips.h"
 #include "ui/control_texts.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 
 namespace trevanic::qt {
@@ -71,12 +74,9 @@ QFrame* Line(QWidget* parent, const char* name, QPoint from, QPoint to) {
     return line;
 }
 
-// As the list index of a drop-down box with free text: -1 unless the text is a list entry.
-int IndexOfText(const QComboBox& box) {
-    const QString text = box.currentText();
-    if (box.currentIndex() >= 0 && box.itemText(box.currentIndex()) == text)
-        return box.currentIndex();
-    return box.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+ScreenRect TwipRectOf(const QRect& pixels) {
+    return {TwipsFromPixels(pixels.x()), TwipsFromPixels(pixels.y()), TwipsFromPixels(pixels.width()),
+            TwipsFromPixels(pixels.height())};
 }
 
 void SetItems(QComboBox& box, const std::vector<std::string>& items) {
@@ -95,8 +95,10 @@ bool IsFocusMove(const QFocusEvent& event) {
 
 Form1::Form1(const Form1Services& services, QWidget* parent)
     : QWidget(parent, kFixedWindow),
-      presenter_(*this, services.settings, services.ports, services.dialog, services.runner,
+      presenter_(*this,
+                 {services.settings, services.ports, services.dialog, services.runner, services.console},
                  services.applicationFolder, Platform::Posix) {
+    services.console.SetEvents(presenter_);
     setObjectName("Form1");
     setFixedSize(Px(5325), Px(2190));
     setFont(SansSerifFont(8.25));
@@ -104,7 +106,6 @@ Form1::Form1(const Form1Services& services, QWidget* parent)
     SetTabOrder();
     ConnectEvents();
     presenter_.Load();
-    PlaceWindow();
     combo2_->setFocus();
 }
 
@@ -187,16 +188,6 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void Form1::PlaceWindow() {
-    if (!storedTop_ && !storedLeft_)
-        return;
-    const QPoint place(storedLeft_.value_or(x()), storedTop_.value_or(y()));
-    // The window must stay where it can be grabbed: the middle of its caption on some screen.
-    const QPoint caption(place.x() + width() / 2, place.y() + 8);
-    if (QGuiApplication::screenAt(caption))
-        move(place);
-}
-
 void Form1::SetWindowCaption(const std::string& caption) {
     setWindowTitle(QString::fromStdString(caption));
 }
@@ -209,12 +200,23 @@ float Form1::WindowLeft() const {
     return TwipsFromPixels(pos().x());
 }
 
+ScreenRect Form1::WindowFrame() const {
+    return TwipRectOf(frameGeometry());
+}
+
+std::vector<ScreenRect> Form1::ScreenWorkAreas() const {
+    std::vector<ScreenRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.push_back(TwipRectOf(screen->availableGeometry()));
+    return areas;
+}
+
 void Form1::SetWindowTop(float twips) {
-    storedTop_ = PixelsFromTwips(twips);
+    move(x(), PixelsFromTwips(twips));
 }
 
 void Form1::SetWindowLeft(float twips) {
-    storedLeft_ = PixelsFromTwips(twips);
+    move(PixelsFromTwips(twips), y());
 }
 
 void Form1::SetDeviceFrameCaption(const std::string& caption) {
@@ -238,10 +240,6 @@ void Form1::SelectPort(int index) {
     combo1_->setCurrentIndex(index);
 }
 
-int Form1::PortIndex() const {
-    return IndexOfText(*combo1_);
-}
-
 std::string Form1::PortText() const {
     return combo1_->currentText().toStdString();
 }
@@ -252,10 +250,6 @@ void Form1::SetPortTooltip(const std::string& tooltip) {
 
 void Form1::SetBoardList(const std::vector<std::string>& boards) {
     SetItems(*combo2_, boards);
-}
-
-int Form1::BoardIndex() const {
-    return IndexOfText(*combo2_);
 }
 
 std::string Form1::BoardText() const {
@@ -310,15 +304,32 @@ void Form1::SetStatusColour(Colour colour) {
     label1_->setPalette(colours);
 }
 
-void Form1::ProcessPendingEvents() {
-    QCoreApplication::processEvents();
+void Form1::SetControlsEnabled(bool enabled) {
+    for (QWidget* control : std::initializer_list<QWidget*>{combo2_, combo1_, text4_, text1_, command3_})
+        control->setEnabled(enabled);
+}
+
+void Form1::SetStatusTooltip(const std::string& tooltip) {
+    label1_->setToolTip(QString::fromStdString(tooltip));
+}
+
+// Paints at once, without serving any waiting event: a click queued meanwhile must not run a
+// handler in the middle of this one.
+void Form1::RepaintNow() {
+    repaint();
+}
+
+void Form1::BringToFront() {
+    raise();
+    activateWindow();
 }
 
 void Form1::ShowAbout() {
     if (!about_)
         about_ = std::make_unique<FormAbout>();
-    if (!about_->isVisible())
-        about_->move(frameGeometry().center() - about_->rect().center());
+    if (!about_->isVisible() && screen())
+        about_->move(PlaceCentredInside(frameGeometry(), about_->frameGeometry().size(),
+                                        screen()->availableGeometry()));
     about_->show();
     about_->raise();
     about_->activateWindow();

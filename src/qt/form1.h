@@ -8,7 +8,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 class QComboBox;
@@ -22,12 +21,15 @@ namespace trevanic::qt {
 
 class FormAbout;
 
+class LazyConsole;
+
 // What the main window works with; main() passes the system's, tests pass stand-ins.
 struct Form1Services {
     SettingsStore& settings;
     PortInventory& ports;
     FileDialog& dialog;
     ProcessRunner& runner;
+    LazyConsole& console;
     std::string applicationFolder; // holds the tools folder
 };
 
@@ -38,13 +40,15 @@ public:
     ~Form1() override;
 
     const MainPresenter& Presenter() const { return presenter_; }
+    MainPresenter& Presenter() { return presenter_; }
     // Nothing until the first mouse press on the window opened it.
     FormAbout* About() const { return about_.get(); }
 
     void SetWindowCaption(const std::string& caption) override;
     float WindowTop() const override;
     float WindowLeft() const override;
-    // Taken as the window's place when the window is built; a place off every screen is ignored.
+    ScreenRect WindowFrame() const override;
+    std::vector<ScreenRect> ScreenWorkAreas() const override;
     void SetWindowTop(float twips) override;
     void SetWindowLeft(float twips) override;
 
@@ -53,12 +57,10 @@ public:
 
     void SetPortList(const std::vector<std::string>& ports) override;
     void SelectPort(int index) override;
-    int PortIndex() const override;
     std::string PortText() const override;
     void SetPortTooltip(const std::string& tooltip) override;
 
     void SetBoardList(const std::vector<std::string>& boards) override;
-    int BoardIndex() const override;
     std::string BoardText() const override;
     void SetBoardText(const std::string& text) override;
 
@@ -71,11 +73,14 @@ public:
 
     void SetUploadButtonCaption(const std::string& caption) override;
     void SetBrowseButtonCaption(const std::string& caption) override;
+    void SetControlsEnabled(bool enabled) override;
 
     void SetStatusCaption(const std::string& caption) override;
     void SetStatusColour(Colour colour) override;
+    void SetStatusTooltip(const std::string& tooltip) override;
 
-    void ProcessPendingEvents() override;
+    void RepaintNow() override;
+    void BringToFront() override;
 
     void ShowAbout() override;
     void CloseAbout() override;
@@ -89,7 +94,6 @@ private:
     void CreateControls();
     void SetTabOrder();
     void ConnectEvents();
-    void PlaceWindow();
 
     QGroupBox* frame1_ = nullptr;
     QComboBox* combo2_ = nullptr;
@@ -106,8 +110,6 @@ private:
     QFrame* line5_ = nullptr;
 
     std::unique_ptr<FormAbout> about_;
-    std::optional<int> storedTop_;
-    std::optional<int> storedLeft_;
     MainPresenter presenter_;
 };
 

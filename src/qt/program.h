@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "qt/console_window.h"
 #include "qt/form1.h"
 #include "qt/qprocess_runner.h"
 #include "qt/qt_file_dialog.h"
@@ -28,6 +29,7 @@ private:
     SerialPortInventory ports_;
     QtFileDialog dialog_;
     QProcessRunner runner_;
+    LazyConsole console_;
     Form1 form_;
 };
 

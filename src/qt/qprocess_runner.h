@@ -1,25 +1,42 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "qt/console_window.h"
 #include "upload/process_runner.h"
+
+#include <QObject>
+#include <QTimer>
 
 #include <memory>
 
+class QProcess;
+
 namespace trevanic::qt {
 
-// Starts the tool from its argument list, never through a shell, and shows it working in the
-// console window. The call returns when the tool has ended; the program's windows keep painting
-// meanwhile but take no input. Closing the console stops the tool.
-class QProcessRunner : public ProcessRunner {
+// Starts the tool from its argument list, never through a shell, in a process group of its own,
+// so that a cancel reaches every process the tool started (a Python script's children too).
+// Output and the ending come through the event loop.
+class QProcessRunner : public QObject, public ProcessRunner {
 public:
-    RunResult Run(const Command& command) override;
+    // How long a tool may take to end after a polite request before it is killed.
+    static constexpr int kGraceMilliseconds = 700;
 
-    // Built on first use: most starts of the program never upload.
-    ConsoleWindow& Console();
+    QProcessRunner();
+    ~QProcessRunner() override;
+
+    void Start(const Command& command, ToolRunListener& listener) override;
+    void Cancel() override;
+    void CancelAndWait() override;
 
 private:
-    std::unique_ptr<ConsoleWindow> console_;
+    void Deliver(const RunResult& result);
+    void SignalGroup(int signal) const;
+    void Finished();
+
+    std::unique_ptr<QProcess> process_;
+    ToolRunListener* listener_ = nullptr;
+    qint64 group_ = 0;
+    bool cancelled_ = false;
+    QTimer grace_;
 };
 
 } // namespace trevanic::qt

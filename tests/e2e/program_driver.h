@@ -3,6 +3,7 @@
 // with its application folder somewhere temporary, driven through its windows as a user would.
 #pragma once
 
+#include "qt/console_window.h"
 #include "qt/form1.h"
 #include "qt/form_about.h"
 #include "qt/qprocess_runner.h"
@@ -60,15 +61,15 @@ inline bool WriteFile(const QString& path, const QByteArray& bytes) {
 class Program {
 public:
     explicit Program(const QString& applicationFolder)
-        : form_(std::make_unique<qt::Form1>(
-              qt::Form1Services{settings_, ports_, dialog_, runner_, applicationFolder.toStdString()})) {
+        : form_(std::make_unique<qt::Form1>(qt::Form1Services{settings_, ports_, dialog_, runner_, console_,
+                                                              applicationFolder.toStdString()})) {
         form_->show();
         if (!QTest::qWaitForWindowExposed(form_.get()))
             qFatal("the main window did not show");
     }
 
     qt::Form1& Window() { return *form_; }
-    qt::ConsoleWindow& Console() { return runner_.Console(); }
+    qt::ConsoleWindow& Console() { return console_.Window(); }
     template <typename Control> Control& Get(const char* name) { return Find<Control>(*form_, name); }
     QComboBox& PortBox() { return Get<QComboBox>("Combo1"); }
     QComboBox& BoardBox() { return Get<QComboBox>("Combo2"); }
@@ -118,8 +119,12 @@ public:
         return dialogShown && FileBox().text() == QFileInfo(path).fileName();
     }
 
-    // Returns when the tool has ended: the button's handler waits for it.
-    void PressUpload() { QTest::mouseClick(&Get<QPushButton>("Command1"), Qt::LeftButton); }
+    // Returns when the upload has ended (the window answers meanwhile), or after four minutes.
+    void PressUpload() {
+        QTest::mouseClick(&Get<QPushButton>("Command1"), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return !form_->Presenter().IsRunning(); }, 240000))
+            qWarning("the upload did not end");
+    }
 
     // As the user closes it: the window gets its close event and goes.
     void Close() {
@@ -149,6 +154,7 @@ private:
     qt::SerialPortInventory ports_;
     qt::QtFileDialog dialog_;
     qt::QProcessRunner runner_;
+    qt::LazyConsole console_;
     std::unique_ptr<qt::Form1> form_;
 };
 

@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(Recorded(), expected);
         QVERIFY2(!QFile::exists(Root() + "/pwned"), "a shell ran the port text");
         QCOMPARE(program.Status().text(), "Upload OK");
-        const QString console = program.Console().toPlainText();
+        const QString console = program.Console().LogText();
         QVERIFY2(console.contains(QString("recording tool: %1 arguments").arg(expected.size() - 1)),
                  qPrintable(console));
     }

@@ -72,8 +72,8 @@ private slots:
 
         QCOMPARE(program.Status().text(), "Upload OK");
         QCOMPARE(program.StatusColour(), kDarkGreenText);
-        QVERIFY2(harness::flashWith(image) == uno.flash(), qPrintable(program.Console().toPlainText()));
-        QVERIFY(program.Console().toPlainText().contains("bytes of flash written"));
+        QVERIFY2(harness::flashWith(image) == uno.flash(), qPrintable(program.Console().LogText()));
+        QVERIFY(program.Console().LogText().contains("bytes of flash written"));
 
         program.Close();
         const QSettings settings("Trevanic", "Trevanic");
@@ -97,7 +97,7 @@ private slots:
 
         QCOMPARE(program.Status().text(), "Upload failed");
         QCOMPARE(program.StatusColour(), kRedText);
-        const QString console = program.Console().toPlainText();
+        const QString console = program.Console().LogText();
         QVERIFY2(console.contains("attempt 10 of 10: not in sync"), qPrintable(console));
 
         // Input reaches the window again: a click into the port box clears the verdict...

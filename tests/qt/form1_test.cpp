@@ -2,6 +2,7 @@
 // The main window driven as a user would, with stand-ins for the system's services.
 
 #include "fakes/fake_services.h"
+#include "qt/console_window.h"
 #include "qt/form1.h"
 #include "qt/form_about.h"
 #include "qt_test_support.h"
@@ -45,10 +46,12 @@ class Form1Test : public QObject {
     FakePortInventory ports_;
     FakeFileDialog dialog_;
     FakeProcessRunner runner_;
+    LazyConsole console_;
     std::unique_ptr<Form1> form_;
 
     void Open() {
-        form_ = std::make_unique<Form1>(Form1Services{settings_, ports_, dialog_, runner_, "/opt/trevanic"});
+        form_ = std::make_unique<Form1>(
+            Form1Services{settings_, ports_, dialog_, runner_, console_, "/opt/trevanic"});
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }
@@ -192,9 +195,9 @@ private slots:
 
     void portBoxFocusEmptiesItAndReadsThePortsAgain() {
         Open();
-        runner_.endings = {RunResult::Exited(0)};
         PrepareUpload(0, {"/fw/blink.hex", "blink.hex"});
         QTest::mouseClick(&Get<QPushButton>("Command1"), Qt::LeftButton);
+        runner_.End(RunResult::Exited(0));
         QCOMPARE(Status().text(), "Upload OK");
         ports_.ports = {{"/dev/ttyUSB1", "CP2102"}};
 
@@ -213,7 +216,7 @@ private slots:
         FocusOn(PortBox());
         ChooseFromList(PortBox(), 1);
         QCOMPARE(PortBox().currentText(), "/dev/ttyACM0");
-        QCOMPARE(form_->PortIndex(), 1);
+        QCOMPARE(form_->Presenter().PortIndex(), 1);
     }
 
     void thePortListOpensWideEnoughForAWholePath() {
@@ -253,6 +256,7 @@ private slots:
         Open();
         PrepareUpload(0, {"/fw/blink.hex", "blink.hex"});
         QTest::mouseClick(&Get<QPushButton>("Command1"), Qt::LeftButton);
+        runner_.End(RunResult::Exited(0));
         QCOMPARE(Status().text(), "Upload OK");
         FocusOn(BoardBox());
         QCOMPARE(Status().text(), "");
@@ -321,18 +325,18 @@ private slots:
         BoardBox().lineEdit()->clear();
         QTest::keyClicks(&BoardBox(), typed);
         QCOMPARE(BoardBox().currentText(), typed);
-        QCOMPARE(form_->BoardIndex(), boardIndex);
+        QCOMPARE(form_->Presenter().BoardIndex(), boardIndex);
         QCOMPARE(BoardBox().count(), 3);
     }
 
     void portBoxFollowsTheSameIndexRule() {
         Open();
-        QCOMPARE(form_->PortIndex(), 0);
+        QCOMPARE(form_->Presenter().PortIndex(), 0);
         FocusOn(PortBox());
         QTest::keyClicks(&PortBox(), "/dev/ttyACM");
-        QCOMPARE(form_->PortIndex(), -1);
+        QCOMPARE(form_->Presenter().PortIndex(), -1);
         QTest::keyClick(&PortBox(), Qt::Key_0);
-        QCOMPARE(form_->PortIndex(), 1);
+        QCOMPARE(form_->Presenter().PortIndex(), 1);
         QTest::keyClick(&PortBox(), Qt::Key_Return);
         QCOMPARE(PortBox().count(), 2); // typing never adds to the list
     }
@@ -404,10 +408,10 @@ private slots:
         QFETCH(RunResult, ending);
         QFETCH(QString, caption);
         QFETCH(QColor, colour);
-        runner_.endings = {ending};
         Open();
         PrepareUpload(0, {"/fw/blink.hex", "blink.hex"});
         QTest::mouseClick(&Get<QPushButton>("Command1"), Qt::LeftButton);
+        runner_.End(ending);
         QCOMPARE(runner_.commands.size(), 1u);
         QCOMPARE(runner_.commands[0].Program(), "/opt/trevanic/tools/avrdude");
         QVERIFY(runner_.commands[0].PosixCommandLine().ends_with("-P/dev/ttyUSB0 -b115200 -D "

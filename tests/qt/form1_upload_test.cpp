@@ -3,19 +3,25 @@
 // place of avrdude.
 
 #include "fakes/fake_services.h"
+#include "qt/console_window.h"
 #include "qt/form1.h"
 #include "qt/qprocess_runner.h"
 #include "qt_test_support.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+
+#include <csignal>
 
 using namespace trevanic;
 using namespace trevanic::qt;
@@ -32,6 +38,7 @@ class Form1UploadTest : public QObject {
     FakePortInventory ports_;
     FakeFileDialog dialog_;
     QProcessRunner runner_;
+    LazyConsole console_;
     std::unique_ptr<Form1> form_;
 
     void InstallAvrdude(const QByteArray& body) {
@@ -44,7 +51,7 @@ class Form1UploadTest : public QObject {
     }
     void OpenReadyForUno() {
         form_ = std::make_unique<Form1>(
-            Form1Services{settings_, ports_, dialog_, runner_, application_.path().toStdString()});
+            Form1Services{settings_, ports_, dialog_, runner_, console_, application_.path().toStdString()});
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
         ChooseFromList(Find<QComboBox>(*form_, "Combo2"), 0);
@@ -57,9 +64,18 @@ class Form1UploadTest : public QObject {
     static QString ConsoleText() {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window->objectName() == "Console")
-                return qobject_cast<QPlainTextEdit*>(window)->toPlainText();
+                return Find<QPlainTextEdit>(*window, "Terminal").toPlainText();
         }
         return "no console";
+    }
+    QPushButton& UploadButton() { return Find<QPushButton>(*form_, "Command1"); }
+    // The tool waits, at most five seconds, until the test lets it go on.
+    static QByteArray WaitForRelease() {
+        return "i=0; while [ ! -e \"$0.go\" ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done\n";
+    }
+    void Release() {
+        QFile go(application_.filePath("tools/avrdude.go"));
+        go.open(QIODevice::WriteOnly);
     }
 
 private slots:
@@ -67,7 +83,10 @@ private slots:
         QVERIFY(application_.isValid());
         ports_.ports = {{"/dev/ttyUSB0", "CP2102"}};
     }
-    void init() { QFile::remove(application_.filePath("tools/avrdude")); }
+    void init() {
+        for (const char* file : {"tools/avrdude", "tools/avrdude.go", "runs"})
+            QFile::remove(application_.filePath(file));
+    }
     void cleanup() { form_.reset(); }
 
     void theToolsVerdictShowsInTheWindow_data() {
@@ -83,39 +102,96 @@ private slots:
                        QByteArray::number(exitStatus) + "\n");
         OpenReadyForUno();
         PressUpload();
-        QCOMPARE(Status(), status);
+        QTRY_COMPARE(Status(), status);
         const QString tools = application_.filePath("tools");
+        const QString unchecked =
+            exitStatus == 0
+                ? "The flash was not read back after writing. Turn on \"Verify after writing\" to "
+                  "check it.\n"
+                : "";
         QCOMPARE(ConsoleText(), tools + "/avrdude -C" + tools +
                                     "/avrdude.conf -v -V -patmega328p -carduino -P/dev/ttyUSB0 -b115200 -D "
-                                    "-Uflash:w:/srv/fw/blink.hex:i\nWriting | ## | 100%\n");
+                                    "-Uflash:w:/srv/fw/blink.hex:i\nWriting | ## | 100%\n" +
+                                    unchecked);
     }
 
     void aMissingToolIsAFailedUploadWithTheReasonInTheConsole() {
         OpenReadyForUno();
         PressUpload();
-        QCOMPARE(Status(), "Upload failed");
+        QTRY_COMPARE(Status(), "Upload failed");
         const QStringList lines = ConsoleText().split('\n');
         QVERIFY(lines.size() >= 2);
         QVERIFY(!lines[1].isEmpty());
         QVERIFY(!form_->Presenter().ExitStatus());
     }
 
-    void theWindowTakesNoInputWhileTheToolRuns() {
-        InstallAvrdude("i=0; while [ ! -e \"$0.go\" ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done\n");
+    void duringARunOnlyTheUploadButtonAnswersAndItCancels() {
+        InstallAvrdude(WaitForRelease());
         OpenReadyForUno();
-        dialog_.lastRequest.reset();
-        QString statusWhileRunning;
-        QTimer::singleShot(50, [&] {
-            statusWhileRunning = Status();
-            QTest::mouseClick(&Find<QPushButton>(*form_, "Command3"), Qt::LeftButton);
-            QFile go(application_.filePath("tools/avrdude.go"));
-            go.open(QIODevice::WriteOnly);
-        });
         PressUpload();
-        QFile::remove(application_.filePath("tools/avrdude.go"));
+        QCOMPARE(UploadButton().text(), "Cancel");
+        for (const char* control : {"Combo1", "Combo2", "Text4", "Text1", "Command3"})
+            QVERIFY2(!Find<QWidget>(*form_, control).isEnabled(), control);
+        dialog_.lastRequest.reset();
+        QTest::mouseClick(&Find<QPushButton>(*form_, "Command3"), Qt::LeftButton);
         QVERIFY(!dialog_.lastRequest);
-        QCOMPARE(statusWhileRunning, "");
-        QCOMPARE(Status(), "Upload OK");
+
+        QElapsedTimer clock;
+        clock.start();
+        PressUpload();
+        QTRY_COMPARE_WITH_TIMEOUT(Status(), "Upload cancelled", 2000);
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(UploadButton().text(), "Upload");
+        for (const char* control : {"Combo1", "Combo2", "Text4", "Text1", "Command3"})
+            QVERIFY2(Find<QWidget>(*form_, control).isEnabled(), control);
+    }
+
+    void theWindowAnswersWhileTheToolRuns() {
+        InstallAvrdude(WaitForRelease());
+        OpenReadyForUno();
+        PressUpload();
+        const QPoint before = form_->pos();
+        form_->move(before + QPoint(10, 10));
+        QTRY_COMPARE(form_->pos(), before + QPoint(10, 10));
+        Release();
+        QTRY_COMPARE(Status(), "Upload OK");
+    }
+
+    // Two presses queued before the first is served: the second may only cancel the first.
+    void aQueuedSecondPressNeverStartsASecondUpload() {
+        InstallAvrdude("echo run >> \"$(dirname \"$0\")/../runs\"\n" + WaitForRelease());
+        OpenReadyForUno();
+        for (int press = 0; press < 2; ++press) {
+            const QPoint centre = UploadButton().rect().center();
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(&UploadButton(),
+                                            new QMouseEvent(type, centre, UploadButton().mapToGlobal(centre),
+                                                            Qt::LeftButton, Qt::LeftButton, {}));
+        }
+        QTRY_COMPARE(Status(), "Upload cancelled");
+        QFile runs(application_.filePath("runs"));
+        QVERIFY(runs.open(QIODevice::ReadOnly));
+        QCOMPARE(runs.readAll(), "run\n");
+    }
+
+    void closingTheWindowDuringARunStopsTheToolAndSaves() {
+        InstallAvrdude("trap '' TERM\necho $$ > \"$0.pid\"\nwhile :; do sleep 0.05; done\n");
+        OpenReadyForUno();
+        form_->move(200, 150);
+        QTRY_COMPARE(form_->pos(), QPoint(200, 150));
+        PressUpload();
+        QTRY_VERIFY(QFile::exists(application_.filePath("tools/avrdude.pid")));
+        QFile pidFile(application_.filePath("tools/avrdude.pid"));
+        QVERIFY(pidFile.open(QIODevice::ReadOnly));
+        const pid_t tool = static_cast<pid_t>(pidFile.readAll().trimmed().toLong());
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(form_->close());
+        QVERIFY(clock.elapsed() < 2000);
+        QVERIFY(::kill(tool, 0) != 0);
+        QCOMPARE(settings_.Read("Form1.Left"), std::to_string(200 * 15));
+        QCOMPARE(settings_.Read("Com"), "/dev/ttyUSB0");
     }
 };
 

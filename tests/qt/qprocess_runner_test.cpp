@@ -3,12 +3,12 @@
 
 #include "qt/qprocess_runner.h"
 
+#include <QElapsedTimer>
 #include <QFile>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
+
+#include <optional>
 
 using namespace trevanic;
 using namespace trevanic::qt;
@@ -24,17 +24,31 @@ Command CommandOf(const QStringList& words) {
     return Command(std::move(arguments));
 }
 
-// Runs an action again and again while a tool runs, until it says it is done.
-void WhileRunning(const std::function<bool()>& action) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (action()) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
+// Keeps what a run tells, as the presenter would hear it.
+struct Recorder : ToolRunListener {
+    QByteArray output;
+    int pieces = 0;
+    std::optional<RunResult> ending;
+    int endings = 0;
+
+    void ToolOutput(std::string_view chunk) override {
+        output.append(chunk.data(), static_cast<qsizetype>(chunk.size()));
+        ++pieces;
+    }
+    void ToolEnded(const RunResult& result) override {
+        ending = result;
+        ++endings;
+    }
+};
+
+// Alive, not a zombie waiting for whoever adopted it to reap it.
+bool ProcessExists(qint64 pid) {
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype state = text.lastIndexOf(')') + 2;
+    return state < text.size() && text[state] != 'Z';
 }
 
 } // namespace
@@ -44,6 +58,7 @@ class QProcessRunnerTest : public QObject {
 
     QTemporaryDir folder_;
     QProcessRunner runner_;
+    Recorder recorder_;
 
     // A tool that waits, at most five seconds, until the test lets it go on.
     static constexpr const char* kWaitForRelease =
@@ -53,6 +68,7 @@ class QProcessRunnerTest : public QObject {
                    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) {
         const QString path = folder_.filePath(name);
         QFile::remove(path + ".go");
+        QFile::remove(path + ".child");
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             qFatal("cannot write %s", qPrintable(path));
@@ -65,10 +81,25 @@ class QProcessRunnerTest : public QObject {
         QFile go(script + ".go");
         go.open(QIODevice::WriteOnly);
     }
-    QString ConsoleText() { return runner_.Console().toPlainText(); }
+    bool WaitForEnd(int milliseconds = 10000) {
+        return QTest::qWaitFor([&] { return recorder_.ending.has_value(); }, milliseconds);
+    }
+    RunResult Run(const QStringList& words) {
+        runner_.Start(CommandOf(words), recorder_);
+        if (!WaitForEnd())
+            return RunResult::CouldNotStart("the test gave up waiting");
+        return *recorder_.ending;
+    }
+    qint64 ReadPid(const QString& file) {
+        QFile pidFile(file);
+        return pidFile.open(QIODevice::ReadOnly) ? pidFile.readAll().trimmed().toLongLong() : 0;
+    }
 
 private slots:
-    void init() { QVERIFY(folder_.isValid()); }
+    void init() {
+        QVERIFY(folder_.isValid());
+        recorder_ = Recorder();
+    }
 
     void reportsHowTheToolEnded_data() {
         QTest::addColumn<QByteArray>("body");
@@ -86,153 +117,114 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(RunResult::Ending, ending);
         QFETCH(int, status);
-        const RunResult result = runner_.Run(CommandOf({Script("tool", body)}));
+        const RunResult result = Run({Script("tool", body)});
         QCOMPARE(result.ending, ending);
         QCOMPARE(result.exitStatus, status);
-        if (ending == RunResult::Ending::EndedAbnormally) {
-            QVERIFY(!result.reason.empty());
-            QVERIFY(ConsoleText().contains(QString::fromStdString(result.reason)));
-        }
+        QCOMPARE(result.reason.empty(), ending == RunResult::Ending::Exited);
+        QCOMPARE(recorder_.endings, 1);
     }
 
-    void aToolThatCannotStartIsReported_data() {
+    void aToolThatCannotStartIsReportedLater_data() {
         QTest::addColumn<QString>("program");
         QTest::newRow("missing") << folder_.filePath("tools/avrdude");
         QTest::newRow("not executable") << Script("plain", "exit 0\n", QFile::ReadOwner | QFile::WriteOwner);
         QTest::newRow("a folder") << folder_.path();
     }
-    void aToolThatCannotStartIsReported() {
+    void aToolThatCannotStartIsReportedLater() {
         QFETCH(QString, program);
-        const RunResult result = runner_.Run(CommandOf({program, "-v"}));
-        QCOMPARE(result.ending, RunResult::Ending::CouldNotStart);
-        QVERIFY(!result.reason.empty());
-        QVERIFY(runner_.Console().isVisible());
-        QCOMPARE(ConsoleText().split('\n').mid(0, 2),
-                 QStringList({program + " -v", QString::fromStdString(result.reason)}));
+        runner_.Start(CommandOf({program, "-v"}), recorder_);
+        QVERIFY(!recorder_.ending); // never from inside Start
+        QVERIFY(WaitForEnd());
+        QCOMPARE(recorder_.ending->ending, RunResult::Ending::CouldNotStart);
+        QVERIFY(!recorder_.ending->reason.empty());
+        QTest::qWait(50);
+        QCOMPARE(recorder_.endings, 1);
     }
 
-    void showsTheCommandAndBothOutputs() {
-        const QString tool = Script("tool", "echo to stdout\necho to stderr >&2\n");
-        runner_.Run(CommandOf({tool, "-P/dev/ttyUSB0"}));
-        QCOMPARE(ConsoleText(), tool + " -P/dev/ttyUSB0\nto stdout\nto stderr\n");
-        QCOMPARE(runner_.Console().windowTitle(), tool);
+    void bothOutputsArriveMerged() {
+        Run({Script("tool", "echo to stdout\necho to stderr >&2\n")});
+        QCOMPARE(recorder_.output, "to stdout\nto stderr\n");
     }
 
     void argumentsReachTheToolUnchanged() {
         const QString tool = Script("tool", "printf '[%s]\\n' \"$@\"\n");
         const QStringList arguments{"a b", "'quoted'", "$(touch pwned)", "*", "", "x;y"};
-        runner_.Run(CommandOf(QStringList{tool} + arguments));
+        Run(QStringList{tool} + arguments);
         QStringList shown;
         for (const QString& argument : arguments)
             shown << '[' + argument + ']';
-        QCOMPARE(ConsoleText().split('\n').mid(1, arguments.size()), shown);
+        QCOMPARE(QString::fromUtf8(recorder_.output).split('\n').mid(0, arguments.size()), shown);
         QVERIFY(!QFile::exists("pwned"));
     }
 
     void toolsWriteWithoutColourOrBuffering() {
-        runner_.Run(
-            CommandOf({Script("tool", "echo \"NO_COLOR=$NO_COLOR PYTHONUNBUFFERED=$PYTHONUNBUFFERED\"\n")}));
-        QVERIFY(ConsoleText().contains("NO_COLOR=1 PYTHONUNBUFFERED=1"));
+        Run({Script("tool", "echo \"NO_COLOR=$NO_COLOR PYTHONUNBUFFERED=$PYTHONUNBUFFERED\"\n")});
+        QVERIFY(recorder_.output.contains("NO_COLOR=1 PYTHONUNBUFFERED=1"));
     }
 
     // avrdude's progress: single '#' characters with no line break until the end.
-    void outputShowsWhileTheToolRuns() {
+    void outputArrivesWhileTheToolRuns() {
         const QString tool = Script("tool", QByteArray("printf 'Writing | #'\n") + kWaitForRelease +
                                                 "printf '## | 100%%\\n'\n");
-        bool seenRunning = false;
-        WhileRunning([&] {
-            if (!ConsoleText().endsWith("Writing | #"))
-                return false;
-            seenRunning = true;
-            Release(tool);
-            return true;
-        });
-        const RunResult result = runner_.Run(CommandOf({tool}));
-        QVERIFY(seenRunning);
-        QCOMPARE(result.exitStatus, 0);
-        QVERIFY(ConsoleText().endsWith("\nWriting | ### | 100%\n"));
+        runner_.Start(CommandOf({tool}), recorder_);
+        QTRY_COMPARE(recorder_.output, "Writing | #");
+        QVERIFY(!recorder_.ending);
+        Release(tool);
+        QVERIFY(WaitForEnd());
+        QCOMPARE(recorder_.output, "Writing | ### | 100%\n");
+        QCOMPARE(recorder_.ending->exitStatus, 0);
     }
 
-    void otherWindowsTakeNoInputWhileTheToolRuns() {
-        QPushButton other("Upload");
-        other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
-        int clicks = 0;
-        connect(&other, &QPushButton::clicked, [&] { ++clicks; });
-        const QString tool = Script("tool", kWaitForRelease);
-        bool stillOpen = false;
-        WhileRunning([&] {
-            QTest::mouseClick(&other, Qt::LeftButton);
-            QTest::keyClick(&other, Qt::Key_Space);
-            other.close();
-            stillOpen = other.isVisible();
-            Release(tool);
-            return true;
-        });
-        runner_.Run(CommandOf({tool}));
-        QCOMPARE(clicks, 0);
-        QVERIFY(stillOpen);
-        QTest::mouseClick(&other, Qt::LeftButton);
-        QCOMPARE(clicks, 1);
+    // A tool that ignores the polite request, and a child that would keep the port open.
+    void cancelEndsTheToolAndEveryProcessItStartedWithinTwoSeconds_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("polite") << QByteArray("sleep 30 & echo $! > \"$0.child\"\nwait\n");
+        QTest::newRow("ignores SIGTERM")
+            << QByteArray("trap '' TERM\n(trap '' TERM; exec sleep 30) &\n"
+                          "echo $! > \"$0.child\"\nwhile :; do sleep 0.05; done\n");
     }
+    void cancelEndsTheToolAndEveryProcessItStartedWithinTwoSeconds() {
+        QFETCH(QByteArray, body);
+        const QString tool = Script("tool", body);
+        runner_.Start(CommandOf({tool}), recorder_);
+        QTRY_VERIFY(ReadPid(tool + ".child") > 0);
+        const qint64 child = ReadPid(tool + ".child");
+        QVERIFY(ProcessExists(child));
 
-    void otherWindowsKeepPaintingWhileTheToolRuns() {
-        QWidget other;
-        other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
-        struct PaintCounter : QObject {
-            int paints = 0;
-            bool eventFilter(QObject*, QEvent* event) override {
-                paints += event->type() == QEvent::Paint;
-                return false;
-            }
-        } counter;
-        other.installEventFilter(&counter);
-        const QString tool = Script("tool", kWaitForRelease);
-        WhileRunning([&] {
-            if (counter.paints == 0) {
-                other.update();
-                return false;
-            }
-            Release(tool);
-            return true;
-        });
-        runner_.Run(CommandOf({tool}));
-        QVERIFY(counter.paints > 0);
-    }
-
-    void closingTheConsoleStopsTheTool() {
-        const QString tool = Script("tool", "exec sleep 30\n");
-        WhileRunning([&] {
-            runner_.Console().close();
-            return true;
-        });
         QElapsedTimer clock;
         clock.start();
-        const RunResult result = runner_.Run(CommandOf({tool}));
-        QCOMPARE(result.ending, RunResult::Ending::EndedAbnormally);
-        QVERIFY(clock.elapsed() < 10000);
+        runner_.Cancel();
+        QVERIFY(WaitForEnd(2000));
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(recorder_.ending->ending, RunResult::Ending::EndedAbnormally);
+        QTRY_VERIFY_WITH_TIMEOUT(!ProcessExists(child), 2000 - int(clock.elapsed()));
     }
 
-    void theConsoleStaysOpenAtTheEndAfterTheRun() {
-        const QString tool = Script("tool", "i=0; while [ $i -lt 300 ]; do echo line $i; i=$((i+1)); done\n");
-        runner_.Run(CommandOf({tool}));
-        ConsoleWindow& console = runner_.Console();
-        QVERIFY(console.isVisible());
-        QVERIFY(ConsoleText().endsWith("line 299\n"));
-        QCOMPARE(console.verticalScrollBar()->value(), console.verticalScrollBar()->maximum());
-        QVERIFY(console.verticalScrollBar()->maximum() > 0);
+    void cancelAndWaitReturnsWithTheToolGoneAndTellsNothing() {
+        const QString tool = Script("tool", "trap '' TERM\nwhile :; do sleep 0.05; done\n");
+        runner_.Start(CommandOf({tool}), recorder_);
+        QTest::qWait(100);
+        QElapsedTimer clock;
+        clock.start();
+        runner_.CancelAndWait();
+        QVERIFY(clock.elapsed() < 2000);
+        QTest::qWait(100);
+        QVERIFY(!recorder_.ending);
     }
 
-    void aFloodOfOutputKeepsTheConsoleBounded() {
-        const QString tool = Script("tool", "yes 'avrdude: writing flash' | head -n 200000\n"
-                                            "head -c 300000 /dev/zero | tr '\\0' '#'\n");
-        const RunResult result = runner_.Run(CommandOf({tool}));
+    void aNewRunAfterTheLastOneEndsNormally() {
+        Run({Script("first", "echo one\n")});
+        recorder_ = Recorder();
+        const RunResult second = Run({Script("second", "echo two\nexit 4\n")});
+        QCOMPARE(second.exitStatus, 4);
+        QCOMPARE(recorder_.output, "two\n");
+    }
+
+    void aFloodOfOutputArrivesWhole() {
+        const QString tool = Script("tool", "yes 'avrdude: writing flash' | head -n 200000\n");
+        const RunResult result = Run({tool});
         QCOMPARE(result.exitStatus, 0);
-        const QTextDocument& document = *runner_.Console().document();
-        QVERIFY(document.blockCount() <= ConsoleWindow::kMaxLines);
-        QVERIFY(document.characterCount() <= ConsoleWindow::kMaxLines * (ConsoleWindow::kMaxLineLength + 1));
-        QVERIFY(ConsoleText().endsWith('#'));
+        QCOMPARE(recorder_.output.size(), qsizetype(200000) * 23);
     }
 };
 

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+namespace trevanic::qt {
+
+// Where a window of the given size opens over its owner: centred, and wholly inside the area.
+QPoint PlaceCentredInside(const QRect& owner, const QSize& size, const QRect& area);
+
+} // namespace trevanic::qt
