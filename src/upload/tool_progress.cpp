@@ -109,7 +109,6 @@ void ToolOutputInterpreter::StartBar(std::string_view header) {
     }
     inBar_ = true;
     barHashes_ = 0;
-    barFailed_ = false;
     line_.Clear();
     Advance({barStage_, 0});
 }
@@ -117,14 +116,10 @@ void ToolOutputInterpreter::StartBar(std::string_view header) {
 void ToolOutputInterpreter::TakeBarCharacter(char c) {
     switch (c) {
     case '#':
-        if (!barFailed_) {
-            ++barHashes_;
-            Advance({barStage_, std::min(2 * barHashes_, 100)});
-        }
+        ++barHashes_;
+        Advance({barStage_, std::min(2 * barHashes_, 100)});
         break;
     case '-': // what a failing stage did not do
-        barFailed_ = true;
-        break;
     case ' ':
         break;
     default: // the closing '|' or anything else ends the counting

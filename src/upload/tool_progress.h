@@ -53,7 +53,6 @@ private:
     bool inBar_ = false;
     Stage barStage_ = Stage::Reading;
     int barHashes_ = 0;
-    bool barFailed_ = false;
     bool wroteBar_ = false;
     bool verifyAnnounced_ = false;
     bool signatureRead_ = false;
