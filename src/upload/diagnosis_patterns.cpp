@@ -11,7 +11,7 @@ bool Contains(std::string_view text, std::string_view part) {
 
 // How avrdude 6.x and 7.x and pyserial start the line of a port that would not open.
 constexpr std::string_view kPortOpenFailures[] = {"cannot open port", "can't open device",
-                                                  "could not open port"};
+                                                  "could not open port", "Could not exclusively lock port"};
 
 // Why the port would not open; the first that matches counts.
 constexpr struct {
@@ -20,6 +20,7 @@ constexpr struct {
 } kPortOpenReasons[] = {
     {Cause::PortBusy, "Device or resource busy"},
     {Cause::PortBusy, "[Errno 16]"},
+    {Cause::PortBusy, "exclusively lock"},
     // Windows refuses a COM port that another program has open.
     {Cause::PortBusy, "Access is denied"},
     {Cause::PermissionDenied, "Permission denied"},
