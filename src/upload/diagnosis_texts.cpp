@@ -21,6 +21,10 @@ std::string Joined(const std::vector<std::string>& items) {
     return text;
 }
 
+std::string OnPort(const DiagnosisContext& context) {
+    return context.port.empty() ? std::string() : " on " + context.port;
+}
+
 // A runner's reason as the end of a sentence of ours: no trailing dot or line break.
 std::string_view Trimmed(std::string_view reason) {
     while (!reason.empty() && std::string_view(" .\r\n\t").find(reason.back()) != std::string_view::npos)
@@ -97,7 +101,7 @@ Diagnosis ExplainOutputCause(Cause cause, const DiagnosisContext& context, std::
     case Cause::PortBusy:
         return PortBusy(context);
     case Cause::BoardNotAnswering:
-        return {cause, "The board on " + context.port + " does not answer.",
+        return {cause, "The board" + OnPort(context) + " does not answer.",
                 "Check the port and the board, then press the board's reset button. Old Nano bootloaders "
                 "(\"ATmega328P (Old Bootloader)\") need 57600 baud."};
     case Cause::WrongSignature:
@@ -115,7 +119,7 @@ Diagnosis ExplainOutputCause(Cause cause, const DiagnosisContext& context, std::
     case Cause::EspWrongBootMode:
         return {cause, "The board did not enter download mode.", "Press and " + std::string(kHoldBoot)};
     case Cause::EspNoSerialData:
-        return {cause, "The board on " + context.port + " sent nothing back.",
+        return {cause, "The board" + OnPort(context) + " sent nothing back.",
                 "Check the port and cable, then " + std::string(kHoldBoot)};
     case Cause::EspWrongChip:
         return WrongChip(line);
