@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#include "upload/diagnosis_patterns.h"
+
+namespace trevanic {
+
+namespace {
+
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+// How avrdude 6.x and 7.x and pyserial start the line of a port that would not open.
+constexpr std::string_view kPortOpenFailures[] = {"cannot open port", "can't open device",
+                                                  "could not open port", "Could not exclusively lock port"};
+
+// Why the port would not open; the first that matches counts.
+constexpr struct {
+    Cause cause;
+    std::string_view text;
+} kPortOpenReasons[] = {
+    {Cause::PortBusy, "Device or resource busy"},
+    {Cause::PortBusy, "[Errno 16]"},
+    {Cause::PortBusy, "exclusively lock"},
+    // Windows refuses a COM port that another program has open.
+    {Cause::PortBusy, "Access is denied"},
+    {Cause::PermissionDenied, "Permission denied"},
+    {Cause::PermissionDenied, "[Errno 13]"},
+    {Cause::PortNotFound, "No such file or directory"},
+    {Cause::PortNotFound, "[Errno 2]"},
+    {Cause::PortNotFound, "cannot find the file specified"},
+    {Cause::PortNotFound, "FileNotFoundError"},
+};
+
+enum class Tools { Avrdude, Esp };
+
+// A line names the cause when it holds `text` and `alsoText`; the first row that matches counts.
+constexpr struct {
+    Cause cause;
+    Tools tools;
+    std::string_view text;
+    std::string_view alsoText = {};
+} kLinePatterns[] = {
+    {Cause::BoardNotAnswering, Tools::Avrdude, "not in sync"},
+    {Cause::BoardNotAnswering, Tools::Avrdude, "programmer is not responding"},
+    {Cause::WrongSignature, Tools::Avrdude, "Expected signature for"},
+    {Cause::WrongSignature, Tools::Avrdude, "Invalid device signature"},
+    {Cause::HexOutOfRange, Tools::Avrdude, "ihex2b()", "out of range"},
+    {Cause::NotHexFile, Tools::Avrdude, "no valid record found in Intel Hex file"},
+    {Cause::NotHexFile, Tools::Avrdude, "ihex2b()", "checksum"},
+    {Cause::VerifyMismatch, Tools::Avrdude, "verification error"},
+    {Cause::UploadPyMissing, Tools::Esp, "can't open file", "upload.py"},
+    {Cause::PyserialMissing, Tools::Esp, "No module named 'serial"},
+    {Cause::EspWrongBootMode, Tools::Esp, "Wrong boot mode detected"},
+    {Cause::EspNoSerialData, Tools::Esp, "No serial data received"},
+    // The chip stayed silent in the same way, only the wording differs.
+    {Cause::EspNoSerialData, Tools::Esp, "Timed out waiting for packet header"},
+    {Cause::EspWrongChip, Tools::Esp, "This chip is ", " not ESP"},
+    {Cause::EspWrongChip, Tools::Esp, "Wrong --chip argument"},
+    {Cause::VerifyMismatch, Tools::Esp, "does not match data in flash"},
+};
+
+bool Serves(Tools tools, ToolKind tool) {
+    return (tools == Tools::Avrdude) == (tool == ToolKind::Avrdude);
+}
+
+std::optional<Cause> PortOpenCause(std::string_view line) {
+    bool portFailed = false;
+    for (const auto failure : kPortOpenFailures)
+        portFailed = portFailed || Contains(line, failure);
+    if (!portFailed)
+        return std::nullopt;
+    for (const auto& reason : kPortOpenReasons) {
+        if (Contains(line, reason.text))
+            return reason.cause;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Cause> CauseOfLine(ToolKind tool, std::string_view line) {
+    if (const auto cause = PortOpenCause(line))
+        return cause;
+    for (const auto& pattern : kLinePatterns) {
+        if (Serves(pattern.tools, tool) && Contains(line, pattern.text) && Contains(line, pattern.alsoText))
+            return pattern.cause;
+    }
+    return std::nullopt;
+}
+
+} // namespace trevanic
