@@ -25,7 +25,6 @@ constexpr std::string_view kUploadCaption = "Upload";
 constexpr std::string_view kCancelCaption = "Cancel";
 constexpr std::string_view kBrowseCaption = "...";
 constexpr std::string_view kVerifyKey = "Verify";
-constexpr std::string_view kHashVerifiedMarker = "Hash of data verified";
 
 // Runs one step whose failure must not stop the steps after it.
 template <typename Step> void Attempt(Step&& step) {
@@ -59,8 +58,8 @@ std::string ConsoleTitle(int boardIndex) {
 MainPresenter::MainPresenter(MainView& view, const PresenterServices& services, std::string applicationFolder,
                              Platform platform)
     : view_(view), settings_(services.settings), ports_(services.ports), dialog_(services.dialog),
-      runner_(services.runner), console_(services.console), applicationFolder_(std::move(applicationFolder)),
-      platform_(platform) {}
+      runner_(services.runner), console_(services.console), system_(services.system),
+      applicationFolder_(std::move(applicationFolder)), platform_(platform) {}
 
 void MainPresenter::Load() {
     view_.SetWindowCaption(WindowCaption(kApplicationFacts));
@@ -219,8 +218,9 @@ void MainPresenter::Upload() {
 void MainPresenter::StartRun(RunPhase phase, const Command& command) {
     phase_ = phase;
     commandLine_ = command.CommandLine(platform_);
-    outputTail_.clear();
-    hashVerified_ = false;
+    const ToolKind tool = ToolKindOf(request_.boardIndex);
+    progress_.emplace(tool, phase == RunPhase::Verifying);
+    diagnosis_.emplace(tool, ContextForDiagnosis());
     Attempt([&] {
         console_.AppendNote(commandLine_);
         console_.SetProgress(phase == RunPhase::Verifying ? "Verifying" : "Starting", -1);
@@ -241,13 +241,35 @@ void MainPresenter::ToolOutput(std::string_view chunk) {
     WatchOutput(chunk);
 }
 
+DiagnosisContext MainPresenter::ContextForDiagnosis() {
+    DiagnosisContext context;
+    context.platform = platform_;
+    context.port = request_.port;
+    Attempt([&] {
+        for (const auto& entry : ports_.ListPorts())
+            context.existingPorts.push_back(entry.port);
+    });
+    Attempt([&] { context.userName = system_.UserName(); });
+    Attempt([&] { context.portHolder = system_.PortHolder(request_.port); });
+    return context;
+}
+
+// The cause and the next step go into the status label's tooltip and into the log, where they
+// stay; the caption keeps to the verdict words.
+void MainPresenter::ShowDiagnosis(const Diagnosis& diagnosis) {
+    view_.SetStatusTooltip(diagnosis.what + "\n" + diagnosis.nextStep);
+    Attempt([&] { console_.AppendNote(">> " + diagnosis.what + "\n>> " + diagnosis.nextStep); });
+}
+
 void MainPresenter::WatchOutput(std::string_view chunk) {
-    outputTail_.append(chunk);
-    if (outputTail_.find(kHashVerifiedMarker) != std::string::npos)
-        hashVerified_ = true;
-    const std::size_t keep = kHashVerifiedMarker.size();
-    if (outputTail_.size() > keep)
-        outputTail_.erase(0, outputTail_.size() - keep);
+    if (progress_->Feed(chunk)) {
+        const Progress& now = progress_->Current();
+        const std::string caption = ProgressCaption(now);
+        view_.SetStatusCaption(caption);
+        Attempt([&] { console_.SetProgress(caption, now.percent); });
+    }
+    if (const auto found = diagnosis_->Feed(chunk))
+        ShowDiagnosis(*found);
 }
 
 void MainPresenter::ToolEnded(const RunResult& result) {
@@ -268,9 +290,15 @@ void MainPresenter::FinishUpload(const RunResult& last) {
     const RunPhase phase = phase_;
     phase_ = RunPhase::Idle;
     AddClosingNotes(last);
-    if (phase == RunPhase::Verifying && last.ending == RunResult::Ending::Exited && last.exitStatus > 0 &&
-        !cancelRequested_)
+    const bool readBackFailed = phase == RunPhase::Verifying && !last.ExitedCleanly();
+    if (readBackFailed && !cancelRequested_)
         Attempt([&] { console_.AppendNote("The board's flash was read back and differs from the file."); });
+    if (!cancelRequested_) {
+        const std::optional<Diagnosis> shownAlready = diagnosis_ ? diagnosis_->Found() : std::nullopt;
+        const std::optional<Diagnosis> cause = diagnosis_ ? diagnosis_->Finish(last) : std::nullopt;
+        if (cause && cause != shownAlready && !last.ExitedCleanly())
+            ShowDiagnosis(*cause);
+    }
     ShowVerdict(last);
     view_.SetControlsEnabled(true);
     view_.SetUploadButtonCaption(std::string(kUploadCaption));
@@ -279,8 +307,6 @@ void MainPresenter::FinishUpload(const RunResult& last) {
 }
 
 void MainPresenter::AddClosingNotes(const RunResult& last) {
-    if (!last.reason.empty())
-        Attempt([&] { console_.AppendNote(last.reason); });
     if (!last.ExitedCleanly() || cancelRequested_)
         return;
     if (request_.boardIndex == 0 && !verifyAfterWriting_)
@@ -288,7 +314,8 @@ void MainPresenter::AddClosingNotes(const RunResult& last) {
             console_.AppendNote("The flash was not read back after writing. Turn on \"Verify after "
                                 "writing\" to check it.");
         });
-    if (request_.boardIndex != 0 && !hashVerified_)
+    // esptool reaches its end only through "Hash of data verified": it checks every write itself.
+    if (request_.boardIndex != 0 && progress_->Current().stage != Stage::Done)
         Attempt([&] {
             console_.AppendNote("Warning: the tool ended without saying \"Hash of data verified\": the "
                                 "write may not have been checked.");

@@ -6,8 +6,11 @@
 #include "settings/settings_store.h"
 #include "ui/console_view.h"
 #include "ui/main_view.h"
+#include "ui/system_facts.h"
 #include "upload/command.h"
+#include "upload/diagnosis.h"
 #include "upload/process_runner.h"
+#include "upload/tool_progress.h"
 #include "upload/upload_request.h"
 
 #include <cstdint>
@@ -26,6 +29,7 @@ struct PresenterServices {
     FileDialog& dialog;
     ProcessRunner& runner;
     ConsoleView& console;
+    SystemFacts& system;
 };
 
 // Every decision of the main window: a shell forwards each control event to one method here and
@@ -85,6 +89,8 @@ private:
     void ShowVerdict(const RunResult& last);
     void AddClosingNotes(const RunResult& last);
     void WatchOutput(std::string_view chunk);
+    DiagnosisContext ContextForDiagnosis();
+    void ShowDiagnosis(const Diagnosis& diagnosis);
 
     MainView& view_;
     SettingsStore& settings_;
@@ -92,6 +98,7 @@ private:
     FileDialog& dialog_;
     ProcessRunner& runner_;
     ConsoleView& console_;
+    SystemFacts& system_;
     const std::string applicationFolder_;
     const Platform platform_;
 
@@ -109,8 +116,8 @@ private:
     RunPhase phase_ = RunPhase::Idle;
     bool cancelRequested_ = false;
     UploadRequest request_;
-    std::string outputTail_; // the end of the output so far, for markers split across chunks
-    bool hashVerified_ = false;
+    std::optional<ToolOutputInterpreter> progress_;
+    std::optional<DiagnosisWatcher> diagnosis_;
 };
 
 } // namespace trevanic

@@ -28,7 +28,7 @@ public:
     MainPresenter& Presenter() {
         if (!presenter)
             presenter = std::make_unique<MainPresenter>(
-                view, PresenterServices{settings, ports, dialog, runner, console}, "C:\\Flash",
+                view, PresenterServices{settings, ports, dialog, runner, console, system}, "C:\\Flash",
                 Platform::Windows);
         return *presenter;
     }
@@ -65,6 +65,7 @@ public:
     FakeFileDialog dialog;
     FakeProcessRunner runner;
     FakeConsoleView console;
+    testing::FakeSystemFacts system;
     std::unique_ptr<MainPresenter> presenter;
 };
 
@@ -553,6 +554,59 @@ TEST_F(MainWindowTest, TheConsoleKeepsTheLastRunAndProposesALogName) {
     EXPECT_EQ(console.logFileName.rfind("trevanic-ttgo-lora32-", 0), 0u) << console.logFileName;
     EXPECT_EQ(console.logFileName.substr(console.logFileName.size() - 4), ".log");
 }
+
+TEST_F(MainWindowTest, TheStatusFollowsTheToolsStageAndPercent) {
+    PrepareUpload(0, 0);
+    Presenter().Upload();
+    runner.Output("avrdude: AVR device initialized and ready to accept instructions\n\nWriting | ");
+    runner.Output(std::string(21, '#'));
+    EXPECT_EQ(view.statusCaption, "Writing 42 %");
+    EXPECT_EQ(view.statusColour, kDarkGreen);
+    EXPECT_EQ(console.progressCaption, "Writing 42 %");
+    EXPECT_EQ(console.percent, 42);
+    runner.Output(std::string(29, '#') + " | 100% 0.56s\n\navrdude done.  Thank you.\n");
+    runner.End(RunResult::Exited(0));
+    EXPECT_EQ(view.statusCaption, "Upload OK");
+    EXPECT_EQ(console.percent, 100);
+}
+
+struct ExplanationCase {
+    const char* name;
+    std::string output;
+    std::optional<RunResult> ending; // nothing: the tool still runs
+    std::string inTooltip;
+};
+
+void PrintTo(const ExplanationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExplanationTest : public MainWindowTest, public ::testing::WithParamInterface<ExplanationCase> {};
+
+TEST_P(ExplanationTest, SaysWhatWentWrongAndWhatToDoInTheTooltipAndTheLog) {
+    const ExplanationCase& c = GetParam();
+    PrepareUpload(0, 0);
+    Presenter().Upload();
+    runner.Output(c.output);
+    if (c.ending)
+        runner.End(*c.ending);
+    EXPECT_EQ(Presenter().IsRunning(), !c.ending);
+    EXPECT_NE(view.statusTooltip.find(c.inTooltip), std::string::npos) << view.statusTooltip;
+    EXPECT_TRUE(console.HasNoteContaining(c.inTooltip)) << ::testing::PrintToString(console.notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Explanations, ExplanationTest,
+    ::testing::Values(
+        ExplanationCase{"ASilentBoardWhileAvrdudeStillRetries",
+                        "avrdude: stk500_getsync() attempt 1 of 10: not in sync: resp=0x00\n", std::nullopt,
+                        "57600"},
+        ExplanationCase{"APortHeldByAnotherProgram",
+                        "avrdude: ser_open(): can't open device \"\\\\.\\COM3\": Access is denied.\n",
+                        RunResult::Exited(1), "used by another program"},
+        ExplanationCase{"AToolThatCannotStart", "", RunResult::CouldNotStart("No such file or directory"),
+                        "No such file or directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- verify after writing ---------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "files/file_dialog.h"
 #include "settings/in_memory_settings_store.h"
 #include "ui/console_view.h"
+#include "ui/system_facts.h"
 #include "upload/process_runner.h"
 
 #include <algorithm>
@@ -83,6 +84,15 @@ public:
         running = false;
         listener->ToolEnded(result);
     }
+};
+
+class FakeSystemFacts : public SystemFacts {
+public:
+    std::string userName = "maker";
+    std::string portHolder;
+
+    std::string UserName() override { return userName; }
+    std::string PortHolder(const std::string&) override { return portHolder; }
 };
 
 // The console window without pixels: what it would show.

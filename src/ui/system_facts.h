@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+namespace trevanic {
+
+// What the program may ask the system about the user and the serial ports, to explain a failure
+// in words that fit this machine.
+class SystemFacts {
+public:
+    virtual ~SystemFacts() = default;
+    // The login name, for the line that adds the user to the serial port group; "" unknown.
+    virtual std::string UserName() = 0;
+    // The program that holds the port open, such as "screen (process 4242)"; "" when none is
+    // found or the system cannot tell.
+    virtual std::string PortHolder(const std::string& port) = 0;
+};
+
+} // namespace trevanic
