@@ -29,8 +29,8 @@ Q_DECLARE_METATYPE(RunResult)
 
 namespace {
 
-const std::vector<SerialPortEntry> kTwoPorts{{"/dev/ttyUSB0", "USB-Serial Controller"},
-                                             {"/dev/ttyACM0", "Arduino Uno"}};
+const std::vector<SerialPortEntry> kTwoPorts{{"/dev/ttyUSB0", "USB-Serial Controller", std::nullopt},
+                                             {"/dev/ttyACM0", "Arduino Uno", std::nullopt}};
 
 QColor TextColour(const QLabel& label) {
     return label.palette().color(QPalette::WindowText);
@@ -196,7 +196,7 @@ private slots:
         PrepareUpload(0, {"/fw/blink.hex", "blink.hex"});
         QTest::mouseClick(&Get<QPushButton>("Command1"), Qt::LeftButton);
         QCOMPARE(Status().text(), "Upload OK");
-        ports_.ports = {{"/dev/ttyUSB1", "CP2102"}};
+        ports_.ports = {{"/dev/ttyUSB1", "CP2102", std::nullopt}};
 
         FocusOn(PortBox());
         QCOMPARE(Status().text(), "");
@@ -217,7 +217,8 @@ private slots:
     }
 
     void thePortListOpensWideEnoughForAWholePath() {
-        ports_.ports = {{"/dev/ttyUSB0", ""}, {"/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0", ""}};
+        ports_.ports = {{"/dev/ttyUSB0", "", std::nullopt},
+                        {"/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0", "", std::nullopt}};
         Open();
         PortBox().showPopup();
         QAbstractItemView& list = *PortBox().view();

@@ -65,7 +65,7 @@ class Form1UploadTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(application_.isValid());
-        ports_.ports = {{"/dev/ttyUSB0", "CP2102"}};
+        ports_.ports = {{"/dev/ttyUSB0", "CP2102", std::nullopt}};
     }
     void init() { QFile::remove(application_.filePath("tools/avrdude")); }
     void cleanup() { form_.reset(); }
