@@ -11,7 +11,7 @@ namespace trevanic {
 namespace {
 
 constexpr char kEspImageMagic = '\xE9';
-constexpr std::size_t kMergedImageAppOffset = 0x1000;
+constexpr std::size_t kMergedImageBootloaderOffset = 0x1000;
 constexpr std::uint32_t kEspBootloaderAddress = 0x1000;
 
 enum class EspImageKind { None, Application, Merged };
@@ -56,22 +56,20 @@ void CheckHexImage(std::string_view fileName, const std::string& bytes, std::vec
 EspImageKind EspKindOf(const std::string& bytes) {
     if (bytes.front() == kEspImageMagic)
         return EspImageKind::Application;
-    if (bytes.size() > kMergedImageAppOffset && bytes[kMergedImageAppOffset] == kEspImageMagic)
+    if (bytes.size() > kMergedImageBootloaderOffset && bytes[kMergedImageBootloaderOffset] == kEspImageMagic)
         return EspImageKind::Merged;
     return EspImageKind::None;
 }
 
 std::optional<std::string> PlacementFinding(std::string_view fileName, EspImageKind kind,
                                             std::string_view typed, std::uint32_t address) {
-    const std::string at = "\"" + std::string(typed) + "\"";
+    const std::string file = "The file " + Quoted(fileName);
+    const std::string at = "it is to be written at \"" + std::string(typed) + "\"";
     if (kind == EspImageKind::Application && (address == 0 || address == kEspBootloaderAddress))
-        return "The file " + Quoted(fileName) + " is an application image, but it is to be written at " + at +
-               "; applications go to 0x10000.";
+        return file + " is an application image, but " + at + "; applications go to 0x10000.";
     if (kind == EspImageKind::Merged && address != 0)
-        return "The file " + Quoted(fileName) +
-               " is a merged image (bootloader, partition table and application), but it is to be written "
-               "at " +
-               at + "; a merged image goes to 0x0000.";
+        return file + " is a merged image (bootloader, partition table and application), but " + at +
+               "; a merged image goes to 0x0000.";
     return std::nullopt;
 }
 
@@ -101,8 +99,8 @@ std::vector<std::string> CheckFirmware(int boardIndex, std::string_view startAdd
     const auto fileFinding = FileStateFinding(fileName, image);
     if (fileFinding)
         findings.push_back(*fileFinding);
-    const std::string* bytes =
-        fileFinding ? nullptr : &image.bytes; // only a read, non-empty file is looked into
+    // Only a file that was read and holds something is looked into.
+    const std::string* bytes = fileFinding ? nullptr : &image.bytes;
     if (boardIndex == 0 && bytes)
         CheckHexImage(fileName, *bytes, findings);
     else if (boardIndex == 1 || boardIndex == 2)

@@ -43,11 +43,10 @@ std::string_view TrimmedEnd(std::string_view line) {
     return end == std::string_view::npos ? std::string_view() : line.substr(0, end + 1);
 }
 
-std::optional<std::uint8_t> HexByte(std::string_view digits) {
+// Two digits already known to be hexadecimal.
+std::uint8_t HexByte(std::string_view digits) {
     std::uint8_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + 2, value, 16);
-    if (error != std::errc() || end != digits.data() + 2)
-        return std::nullopt;
+    std::from_chars(digits.data(), digits.data() + 2, value, 16);
     return value;
 }
 
@@ -65,7 +64,7 @@ std::variant<Record, LineFault> ParseRecord(std::string_view line) {
         return LineFault{"the line has an odd number of hexadecimal digits"};
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < digits.size(); i += 2)
-        bytes.push_back(*HexByte(digits.substr(i, 2)));
+        bytes.push_back(HexByte(digits.substr(i, 2)));
     if (bytes.size() < 5)
         return LineFault{"the line is too short for a record"};
     const std::size_t length = bytes[0];
