@@ -249,7 +249,7 @@ double PortRefreshMs(int count, int calls) {
     testing::FakeProcessRunner runner;
     for (int i = 0; i < count; ++i)
         ports.ports.push_back(
-            {"/dev/ttyUSB" + std::to_string(i), "USB-Serial Controller " + std::to_string(i)});
+            {"/dev/ttyUSB" + std::to_string(i), "USB-Serial Controller " + std::to_string(i), std::nullopt});
     qt::Form1 form({settings, ports, dialog, runner, "/opt/trevanic"});
     form.show();
     if (!QTest::qWaitForWindowActive(&form))

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "devices/usb_ids.h"
+
+#include <optional>
 #include <string>
 
 namespace trevanic {
@@ -9,6 +12,7 @@ namespace trevanic {
 struct SerialPortEntry {
     std::string port;
     std::string description;
+    std::optional<UsbIds> usb; // only for a USB device that reports its ids
 
     bool operator==(const SerialPortEntry&) const = default;
 };

@@ -15,7 +15,7 @@ std::vector<SerialPortEntry> SerialPortInventory::ListPorts() {
 SerialPortEntry EntryFor(const QString& systemLocation, const QString& description,
                          const QString& manufacturer) {
     const QString& shown = description.isEmpty() ? manufacturer : description;
-    return {systemLocation.toStdString(), shown.toStdString()};
+    return {systemLocation.toStdString(), shown.toStdString(), std::nullopt};
 }
 
 } // namespace trevanic::qt

@@ -113,7 +113,7 @@ std::vector<SerialPortEntry> WmiPortInventory::ListPorts() {
     }
     for (auto& port : SerialCommPorts()) {
         if (!IsListed(entries, port))
-            entries.push_back({std::move(port), ""});
+            entries.push_back({std::move(port), "", std::nullopt});
     }
     return entries;
 }

@@ -19,7 +19,8 @@ using testing::FakePortInventory;
 using testing::FakeProcessRunner;
 using testing::FakeSettingsStore;
 
-const std::vector<SerialPortEntry> kTwoPorts{{"COM3", "USB-SERIAL CH340"}, {"COM5", "Silicon Labs CP210x"}};
+const std::vector<SerialPortEntry> kTwoPorts{{"COM3", "USB-SERIAL CH340", std::nullopt},
+                                             {"COM5", "Silicon Labs CP210x", std::nullopt}};
 
 class MainWindowTest : public ::testing::Test {
 public:
@@ -271,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, PortListFollowsTheInventoryWithoutALimit) {
     ports.ports.clear();
     for (int i = 1; i <= 200; ++i)
-        ports.ports.push_back({"COM" + std::to_string(i), "Port " + std::to_string(i)});
+        ports.ports.push_back({"COM" + std::to_string(i), "Port " + std::to_string(i), std::nullopt});
     Load();
     Presenter().PortBoxFocusIn();
     ASSERT_EQ(view.portList.size(), 200u);

@@ -30,8 +30,8 @@ Q_DECLARE_METATYPE(RunResult)
 
 namespace {
 
-const std::vector<SerialPortEntry> kTwoPorts{{"/dev/ttyUSB0", "USB-Serial Controller"},
-                                             {"/dev/ttyACM0", "Arduino Uno"}};
+const std::vector<SerialPortEntry> kTwoPorts{{"/dev/ttyUSB0", "USB-Serial Controller", std::nullopt},
+                                             {"/dev/ttyACM0", "Arduino Uno", std::nullopt}};
 
 QColor TextColour(const QLabel& label) {
     return label.palette().color(QPalette::WindowText);
@@ -199,7 +199,7 @@ private slots:
         QTest::mouseClick(&Get<QPushButton>("Command1"), Qt::LeftButton);
         runner_.End(RunResult::Exited(0));
         QCOMPARE(Status().text(), "Upload OK");
-        ports_.ports = {{"/dev/ttyUSB1", "CP2102"}};
+        ports_.ports = {{"/dev/ttyUSB1", "CP2102", std::nullopt}};
 
         FocusOn(PortBox());
         QCOMPARE(Status().text(), "");
@@ -220,7 +220,8 @@ private slots:
     }
 
     void thePortListOpensWideEnoughForAWholePath() {
-        ports_.ports = {{"/dev/ttyUSB0", ""}, {"/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0", ""}};
+        ports_.ports = {{"/dev/ttyUSB0", "", std::nullopt},
+                        {"/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0", "", std::nullopt}};
         Open();
         PortBox().showPopup();
         QAbstractItemView& list = *PortBox().view();

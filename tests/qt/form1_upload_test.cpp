@@ -81,7 +81,7 @@ class Form1UploadTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(application_.isValid());
-        ports_.ports = {{"/dev/ttyUSB0", "CP2102"}};
+        ports_.ports = {{"/dev/ttyUSB0", "CP2102", std::nullopt}};
     }
     void init() {
         for (const char* file : {"tools/avrdude", "tools/avrdude.go", "runs"})

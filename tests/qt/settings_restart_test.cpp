@@ -53,7 +53,7 @@ private slots:
     void initTestCase() {
         QVERIFY(config_.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
-        ports_.ports = {{"/dev/ttyUSB0", "CP2102"}};
+        ports_.ports = {{"/dev/ttyUSB0", "CP2102", std::nullopt}};
     }
     void init() { QFile::remove(SettingsFile()); }
 

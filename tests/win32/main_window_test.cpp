@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         SetEnvironmentVariableW(L"TREVANIC_TOOL_LOG", log.c_str());
         SetEnvironmentVariableW(L"TREVANIC_TOOL_EXIT", L"0");
-        ports.ports = {{"COM3", "USB-SERIAL CH340"}, {"COM4", "Arduino Uno"}};
+        ports.ports = {{"COM3", "USB-SERIAL CH340", std::nullopt}, {"COM4", "Arduino Uno", std::nullopt}};
     }
 
     void Open() {
@@ -268,7 +268,7 @@ TEST_F(MainWindowTest, FocusOnThePortBoxClearsAndRebuildsIt) {
     ChoosePort(1);
     ChooseBoard(0);
     SetWindowTextW(Control(Label1), L"Upload OK");
-    ports.ports.push_back({"COM9", "Bluetooth link"});
+    ports.ports.push_back({"COM9", "Bluetooth link", std::nullopt});
     Focus(Combo1);
     EXPECT_EQ(Text(Combo1), "");
     EXPECT_EQ(SendMessageW(Control(Combo1), CB_GETCOUNT, 0, 0), 3);

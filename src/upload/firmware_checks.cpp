@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+#include "upload/firmware_checks.h"
+
+#include "upload/hex_text.h"
+#include "upload/start_address.h"
+
+#include <optional>
+
+namespace trevanic {
+
+namespace {
+
+constexpr char kEspImageMagic = '\xE9';
+constexpr std::size_t kMergedImageBootloaderOffset = 0x1000;
+constexpr std::uint32_t kEspBootloaderAddress = 0x1000;
+
+enum class EspImageKind { None, Application, Merged };
+
+std::string Quoted(std::string_view fileName) {
+    return "\"" + std::string(fileName) + "\"";
+}
+
+std::string HexAddress(std::uint32_t address) {
+    return "0x" + HexDigits(address, 4);
+}
+
+std::optional<std::string> FileStateFinding(std::string_view fileName, const FirmwareImage& image) {
+    switch (image.state) {
+    case FileState::Missing:
+        return "The file " + Quoted(fileName) + " does not exist.";
+    case FileState::Unreadable:
+        return "The file " + Quoted(fileName) + " cannot be read.";
+    case FileState::Read:
+        break;
+    }
+    if (image.bytes.empty())
+        return "The file " + Quoted(fileName) + " is empty.";
+    return std::nullopt;
+}
+
+void CheckHexImage(std::string_view fileName, const std::string& bytes, std::vector<std::string>& findings) {
+    const HexSummary hex = ReadIntelHex(bytes);
+    if (!hex.valid) {
+        const std::string where = hex.errorLine > 0 ? "line " + std::to_string(hex.errorLine) + ": " : "";
+        findings.push_back("The file " + Quoted(fileName) + " is not valid Intel HEX: " + where + hex.error +
+                           ".");
+        return;
+    }
+    if (hex.endAddress > kAtmega328pApplicationBytes)
+        findings.push_back("The file " + Quoted(fileName) + " holds " + std::to_string(hex.dataBytes) +
+                           " bytes ending at address " + HexAddress(hex.endAddress) + ", but only " +
+                           std::to_string(kAtmega328pApplicationBytes) +
+                           " bytes fit in the ATmega328P application area (0x0000-0x7DFF).");
+}
+
+EspImageKind EspKindOf(const std::string& bytes) {
+    if (bytes.front() == kEspImageMagic)
+        return EspImageKind::Application;
+    if (bytes.size() > kMergedImageBootloaderOffset && bytes[kMergedImageBootloaderOffset] == kEspImageMagic)
+        return EspImageKind::Merged;
+    return EspImageKind::None;
+}
+
+std::optional<std::string> PlacementFinding(std::string_view fileName, EspImageKind kind,
+                                            std::string_view typed, std::uint32_t address) {
+    const std::string file = "The file " + Quoted(fileName);
+    const std::string at = "it is to be written at \"" + std::string(typed) + "\"";
+    if (kind == EspImageKind::Application && (address == 0 || address == kEspBootloaderAddress))
+        return file + " is an application image, but " + at + "; applications go to 0x10000.";
+    if (kind == EspImageKind::Merged && address != 0)
+        return file + " is a merged image (bootloader, partition table and application), but " + at +
+               "; a merged image goes to 0x0000.";
+    return std::nullopt;
+}
+
+void CheckEspImage(int boardIndex, std::string_view startAddress, std::string_view fileName,
+                   const std::string* bytes, std::vector<std::string>& findings) {
+    const EspImageKind kind = bytes ? EspKindOf(*bytes) : EspImageKind::None;
+    if (bytes && kind == EspImageKind::None)
+        findings.push_back("The file " + Quoted(fileName) +
+                           " is not an ESP firmware image: it does not start with the byte 0xE9.");
+    if (boardIndex != 2)
+        return; // the ESP8266 image always goes to 0x0
+    const auto address = ParseStartAddress(startAddress);
+    if (!address) {
+        findings.push_back("The start address \"" + std::string(startAddress) + "\" for the file " +
+                           Quoted(fileName) + " is not a number; write it as 0x10000 or 65536.");
+        return;
+    }
+    if (const auto finding = PlacementFinding(fileName, kind, startAddress, *address))
+        findings.push_back(*finding);
+}
+
+} // namespace
+
+std::vector<std::string> CheckFirmware(int boardIndex, std::string_view startAddress,
+                                       std::string_view fileName, const FirmwareImage& image) {
+    std::vector<std::string> findings;
+    const auto fileFinding = FileStateFinding(fileName, image);
+    if (fileFinding)
+        findings.push_back(*fileFinding);
+    // Only a file that was read and holds something is looked into.
+    const std::string* bytes = fileFinding ? nullptr : &image.bytes;
+    if (boardIndex == 0 && bytes)
+        CheckHexImage(fileName, *bytes, findings);
+    else if (boardIndex == 1 || boardIndex == 2)
+        CheckEspImage(boardIndex, startAddress, fileName, bytes, findings);
+    return findings;
+}
+
+} // namespace trevanic

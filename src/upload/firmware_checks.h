@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "upload/intel_hex.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trevanic {
+
+// Findings inform; they never block the run.
+
+enum class FileState { Missing, Unreadable, Read };
+
+struct FirmwareImage {
+    FileState state = FileState::Missing;
+    std::string bytes;
+};
+
+// The Uno's bootloader takes the top 512 bytes of the ATmega328P's 32 KiB of flash.
+inline constexpr std::uint32_t kAtmega328pApplicationBytes = 0x7E00;
+
+// Plain sentences, each naming the file and what is wrong, in the order found; empty when fine.
+// Board 0 wants Intel HEX that fits the application area; boards 1 and 2 want an ESP image (0xE9
+// first, or at 0x1000 in a merged image); board 2 also wants an address that suits the image.
+std::vector<std::string> CheckFirmware(int boardIndex, std::string_view startAddress,
+                                       std::string_view fileName, const FirmwareImage& image);
+
+} // namespace trevanic

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace trevanic {
+
+// What an Intel HEX text holds, or the first thing wrong with it.
+struct HexSummary {
+    bool valid = false;
+    std::string error; // what is wrong, without the line; empty when valid
+    int errorLine = 0; // counted from 1; 0 when the fault belongs to no single line
+    std::uint32_t dataBytes = 0;
+    std::uint32_t endAddress = 0; // one past the highest data byte
+};
+
+// Reads records `:LLAAAATT<data>CC` line by line: the checksum, the known record types 00-05, the
+// extended segment (02) and linear (04) addresses, one end record and nothing but blank lines after
+// it.
+HexSummary ReadIntelHex(std::string_view text);
+
+} // namespace trevanic
