@@ -94,10 +94,10 @@ bool IsFocusMove(const QFocusEvent& event) {
 } // namespace
 
 Form1::Form1(const Form1Services& services, QWidget* parent)
-    : QWidget(parent, kFixedWindow),
-      presenter_(*this,
-                 {services.settings, services.ports, services.dialog, services.runner, services.console},
-                 services.applicationFolder, Platform::Posix) {
+    : QWidget(parent, kFixedWindow), presenter_(*this,
+                                                {services.settings, services.ports, services.dialog,
+                                                 services.runner, services.console, services.system},
+                                                services.applicationFolder, Platform::Posix) {
     services.console.SetEvents(presenter_);
     setObjectName("Form1");
     setFixedSize(Px(5325), Px(2190));
@@ -242,6 +242,10 @@ void Form1::SelectPort(int index) {
 
 std::string Form1::PortText() const {
     return combo1_->currentText().toStdString();
+}
+
+void Form1::SetPortText(const std::string& text) {
+    combo1_->setEditText(QString::fromStdString(text));
 }
 
 void Form1::SetPortTooltip(const std::string& tooltip) {

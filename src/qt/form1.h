@@ -30,6 +30,7 @@ struct Form1Services {
     FileDialog& dialog;
     ProcessRunner& runner;
     LazyConsole& console;
+    SystemFacts& system;
     std::string applicationFolder; // holds the tools folder
 };
 
@@ -58,6 +59,7 @@ public:
     void SetPortList(const std::vector<std::string>& ports) override;
     void SelectPort(int index) override;
     std::string PortText() const override;
+    void SetPortText(const std::string& text) override;
     void SetPortTooltip(const std::string& tooltip) override;
 
     void SetBoardList(const std::vector<std::string>& boards) override;

@@ -25,7 +25,7 @@ void ConfigureApplication(QApplication& application) {
     QTimer::singleShot(0, &application, [] { QApplication::setWindowIcon(QIcon::fromTheme("trevanic")); });
 }
 
-Program::Program() : form_({settings_, ports_, dialog_, runner_, console_, ApplicationFolder()}) {
+Program::Program() : form_({settings_, ports_, dialog_, runner_, console_, system_, ApplicationFolder()}) {
     // A quit asked for by the desktop closes the window the way the user would, so a running tool
     // is stopped and the settings are written every time.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &form_, [this] {

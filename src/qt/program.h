@@ -3,6 +3,7 @@
 
 #include "qt/console_window.h"
 #include "qt/form1.h"
+#include "qt/linux_system_facts.h"
 #include "qt/qprocess_runner.h"
 #include "qt/qt_file_dialog.h"
 #include "qt/qt_settings_store.h"
@@ -30,6 +31,7 @@ private:
     QtFileDialog dialog_;
     QProcessRunner runner_;
     LazyConsole console_;
+    LinuxSystemFacts system_;
     Form1 form_;
 };
 

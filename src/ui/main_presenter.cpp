@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "ui/main_presenter.h"
 
+#include "devices/port_names.h"
 #include "devices/serial_port_entry.h"
+#include "devices/usb_ids.h"
 #include "files/firmware_file.h"
+#include "files/typed_file.h"
 #include "settings/position_text.h"
 #include "ui/about_text.h"
 #include "ui/application_facts.h"
 #include "ui/log_file_name.h"
 #include "upload/board_table.h"
 #include "upload/command_builder.h"
+#include "upload/firmware_checks.h"
 #include "upload/upload_verdict.h"
 
 #include <algorithm>
@@ -75,7 +79,7 @@ void MainPresenter::Load() {
     FillPortList();
     if (PortCount() > 0) {
         view_.SelectPort(0);
-        view_.SetPortTooltip(portDescriptions_.front());
+        view_.SetPortTooltip(portTooltips_.front());
     }
 
     boardList_.clear();
@@ -110,17 +114,50 @@ void MainPresenter::RestorePosition() {
         view_.SetWindowLeft(*left);
 }
 
-void MainPresenter::FillPortList() {
+std::vector<SerialPortEntry> MainPresenter::ListPorts() {
     std::vector<SerialPortEntry> entries;
     Attempt([&] { entries = ports_.ListPorts(); }); // no ports is all a failed query can show
+    if (platform_ == Platform::Posix)
+        OrderPortsLikelyBoardFirst(entries); // the board, not a built-in UART, comes first
+    return entries;
+}
+
+void MainPresenter::ShowPorts(std::vector<SerialPortEntry> entries) {
     portList_.clear();
+    portPaths_.clear();
     portDescriptions_.clear();
+    portTooltips_.clear();
     for (auto& entry : entries) {
-        portList_.push_back(std::move(entry.port));
+        portList_.push_back(ShortPortName(entry.port, platform_));
+        portPaths_.push_back(std::move(entry.port));
+        portTooltips_.push_back(PortTooltip(entry.description, entry.usb));
         portDescriptions_.push_back(std::move(entry.description));
     }
     view_.SetPortList(portList_);
+}
+
+void MainPresenter::FillPortList() {
+    ShowPorts(ListPorts());
     view_.SetPortTooltip("");
+}
+
+// A refresh never takes from the user what they typed or chose, nor the board or the file; a
+// lone new port is chosen for a user who has none yet.
+void MainPresenter::PortsChanged() {
+    const std::string text = view_.PortText();
+    const std::vector<std::string> before = portList_;
+    ShowPorts(ListPorts());
+    std::vector<int> added;
+    for (int i = 0; i < PortCount(); ++i) {
+        if (std::find(before.begin(), before.end(), portList_[static_cast<std::size_t>(i)]) == before.end())
+            added.push_back(i);
+    }
+    if (text.empty() && added.size() == 1)
+        view_.SelectPort(added.front());
+    else
+        view_.SetPortText(text);
+    const auto tooltip = SelectedPortTooltip();
+    view_.SetPortTooltip(tooltip.value_or(""));
 }
 
 void MainPresenter::PortBoxFocusIn() {
@@ -131,8 +168,8 @@ void MainPresenter::PortBoxFocusIn() {
 }
 
 void MainPresenter::PortBoxFocusOut() {
-    if (const auto description = SelectedPortDescription())
-        view_.SetPortTooltip(*description);
+    if (const auto tooltip = SelectedPortTooltip())
+        view_.SetPortTooltip(*tooltip);
     view_.SetBoardText("");
     view_.SetFileText("");
 }
@@ -168,22 +205,58 @@ void MainPresenter::Browse() {
                                     std::string(kFileDialogTitle)};
     std::optional<ChosenFile> chosen;
     Attempt([&] { chosen = dialog_.Open(request); }); // a dialog that fails counts as cancelled
-    if (!chosen)
-        return;
+    if (chosen)
+        TakeChosenFile(*chosen);
+}
 
-    auto file = SplitChosenFile(chosen->fullPath, chosen->title);
+void MainPresenter::TakeChosenFile(const ChosenFile& chosen) {
+    auto file = SplitChosenFile(chosen.fullPath, chosen.title);
     fileFolder_ = std::move(file.fileFolder);
     fileName_ = std::move(file.fileName);
+    fileTitle_ = chosen.title;
 
-    Attempt([&] { view_.SetFileText(chosen->title); });
+    Attempt([&] { view_.SetFileText(chosen.title); });
     Attempt([&] { view_.SetAddressText(std::string(kDefaultStartAddress)); });
     Attempt([&] { view_.SetAddressText(std::string(DefaultStartAddress(view_.FileText()))); });
     WriteSetting(kFolderKey, fileFolder_);
-    WriteSetting(kFileKey, chosen->title);
+    WriteSetting(kFileKey, chosen.title);
+}
+
+void MainPresenter::FileDropped(const std::string& path) {
+    if (IsRunning())
+        return;
+    view_.SetStatusCaption("");
+    if (const auto file = TypedFile(path, LastFolder(), platform_))
+        TakeChosenFile(*file);
+}
+
+std::string MainPresenter::LastFolder() {
+    if (!fileFolder_.empty())
+        return fileFolder_;
+    return ReadSetting(kFolderKey);
+}
+
+// A path typed or pasted into the file box is the file to flash; a bare name is looked up in the
+// last folder. The address box keeps what the user set, as they may have typed it first.
+void MainPresenter::TakeTypedFile() {
+    const std::string text = view_.FileText();
+    if (text == fileTitle_)
+        return;
+    const auto file = TypedFile(text, LastFolder(), platform_);
+    if (!file)
+        return;
+    auto split = SplitChosenFile(file->fullPath, file->title);
+    fileFolder_ = std::move(split.fileFolder);
+    fileName_ = std::move(split.fileName);
+    fileTitle_ = text;
+    dialogFolder_ = fileFolder_;
+    WriteSetting(kFolderKey, fileFolder_);
+    WriteSetting(kFileKey, file->title);
 }
 
 UploadRequest MainPresenter::RequestFromWindow() const {
-    return {BoardIndex(), applicationFolder_, view_.PortText(), fileFolder_, fileName_, view_.AddressText()};
+    return {BoardIndex(), applicationFolder_, PortDevicePath(view_.PortText(), platform_),
+            fileFolder_,  fileName_,          view_.AddressText()};
 }
 
 void MainPresenter::Upload() {
@@ -198,6 +271,7 @@ void MainPresenter::Upload() {
         return;
     view_.SetStatusColour(kDarkGreen);
 
+    TakeTypedFile();
     request_ = RequestFromWindow();
     const Command command = BuildCommand(request_, platform_);
     commandLine_ = command.CommandLine(platform_);
@@ -211,8 +285,25 @@ void MainPresenter::Upload() {
     Attempt([&] {
         console_.Begin(ConsoleTitle(request_.boardIndex), LogFileName(request_.boardIndex, LocalTimeNow()));
         console_.SetRunning(true);
+        console_.AppendNote(commandLine_);
     });
+    CheckBeforeRun();
     StartRun(RunPhase::Writing, command);
+}
+
+// What can be told from the file and the request before the board is touched. It informs and
+// never stops the run: the tool may know better.
+void MainPresenter::CheckBeforeRun() {
+    const std::string path = FirmwarePath(request_, platform_);
+    FirmwareImage image;
+    Attempt([&] { image = system_.ReadFirmware(path); });
+    const auto findings = CheckFirmware(request_.boardIndex, request_.startAddress, request_.fileName, image);
+    std::string tooltip;
+    for (const auto& finding : findings) {
+        Attempt([&] { console_.AppendNote("Check: " + finding); });
+        tooltip += (tooltip.empty() ? "" : "\n") + finding;
+    }
+    view_.SetStatusTooltip(tooltip);
 }
 
 void MainPresenter::StartRun(RunPhase phase, const Command& command) {
@@ -222,7 +313,8 @@ void MainPresenter::StartRun(RunPhase phase, const Command& command) {
     progress_.emplace(tool, phase == RunPhase::Verifying);
     diagnosis_.emplace(tool, ContextForDiagnosis());
     Attempt([&] {
-        console_.AppendNote(commandLine_);
+        if (phase == RunPhase::Verifying)
+            console_.AppendNote(commandLine_);
         console_.SetProgress(phase == RunPhase::Verifying ? "Verifying" : "Starting", -1);
     });
     try {
@@ -367,6 +459,10 @@ void MainPresenter::WindowMousePressed() {
     view_.ShowAbout();
 }
 
+void MainPresenter::HelpRequested() {
+    view_.ShowAbout();
+}
+
 // The close is never refused: a running tool is stopped first, so it cannot go on writing into a
 // board that nobody watches.
 void MainPresenter::Closing() {
@@ -402,6 +498,13 @@ int MainPresenter::PortIndex() const {
 
 int MainPresenter::BoardIndex() const {
     return IndexOfText(boardList_, view_.BoardText());
+}
+
+std::optional<std::string> MainPresenter::SelectedPortTooltip() const {
+    const int index = PortIndex();
+    if (index < 0 || index >= PortCount())
+        return std::nullopt;
+    return portTooltips_[static_cast<std::size_t>(index)];
 }
 
 std::optional<std::string> MainPresenter::SelectedPortDescription() const {

@@ -51,7 +51,13 @@ public:
     // Starts an upload, or cancels the one that runs.
     void Upload();
     void WindowMousePressed();
+    // F1.
+    void HelpRequested();
     void Closing();
+    // A file dropped onto the window: taken as if chosen in the dialog.
+    void FileDropped(const std::string& path);
+    // The system's list of serial ports changed: a board was plugged in or out.
+    void PortsChanged();
 
     void FillPortList();
 
@@ -83,6 +89,13 @@ private:
     void WriteSetting(std::string_view key, const std::string& value);
     void RestorePosition();
     std::optional<std::string> SelectedPortDescription() const;
+    std::optional<std::string> SelectedPortTooltip() const;
+    std::vector<SerialPortEntry> ListPorts();
+    void ShowPorts(std::vector<SerialPortEntry> entries);
+    void TakeChosenFile(const ChosenFile& chosen);
+    void TakeTypedFile();
+    std::string LastFolder();
+    void CheckBeforeRun();
     UploadRequest RequestFromWindow() const;
     void StartRun(RunPhase phase, const Command& command);
     void FinishUpload(const RunResult& last);
@@ -105,8 +118,11 @@ private:
     std::vector<std::string> portList_;
     std::vector<std::string> boardList_;
     std::vector<std::string> portDescriptions_;
+    std::vector<std::string> portTooltips_;
+    std::vector<std::string> portPaths_;
     std::string fileFolder_;
     std::string fileName_;
+    std::string fileTitle_; // what the file box showed when the file was taken
     std::string dialogFolder_;
     std::string commandLine_;
     std::optional<std::int32_t> exitStatus_;

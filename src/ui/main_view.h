@@ -31,6 +31,7 @@ public:
     virtual void SetPortList(const std::vector<std::string>& ports) = 0;
     virtual void SelectPort(int index) = 0;
     virtual std::string PortText() const = 0;
+    virtual void SetPortText(const std::string& text) = 0;
     virtual void SetPortTooltip(const std::string& tooltip) = 0;
 
     // Board box (Combo2).

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "upload/firmware_checks.h"
+
 #include <string>
 
 namespace trevanic {
@@ -15,6 +17,9 @@ public:
     // The program that holds the port open, such as "screen (process 4242)"; "" when none is
     // found or the system cannot tell.
     virtual std::string PortHolder(const std::string& port) = 0;
+    // The firmware file's bytes, for the checks before a run; files larger than any board's
+    // flash need not be read whole.
+    virtual FirmwareImage ReadFirmware(const std::string& path) = 0;
 };
 
 } // namespace trevanic

@@ -93,6 +93,10 @@ Command BuildCommand(const UploadRequest& request, Platform platform) {
     }
 }
 
+std::string FirmwarePath(const UploadRequest& request, Platform platform) {
+    return PathJoiner(platform)(request.folder, {request.fileName});
+}
+
 Command BuildVerifyCommand(const UploadRequest& request, Platform platform) {
     if (request.boardIndex != 0)
         return {};

@@ -29,8 +29,8 @@ public:
     MainPresenter& Presenter() {
         if (!presenter)
             presenter = std::make_unique<MainPresenter>(
-                view, PresenterServices{settings, ports, dialog, runner, console, system}, "C:\\Flash",
-                Platform::Windows);
+                view, PresenterServices{settings, ports, dialog, runner, console, system},
+                platform == Platform::Windows ? "C:\\Flash" : "/opt/trevanic", platform);
         return *presenter;
     }
     // A new window over the same settings, as after a restart.
@@ -67,6 +67,7 @@ public:
     FakeProcessRunner runner;
     FakeConsoleView console;
     testing::FakeSystemFacts system;
+    Platform platform = Platform::Windows;
     std::unique_ptr<MainPresenter> presenter;
 };
 
@@ -608,6 +609,122 @@ INSTANTIATE_TEST_SUITE_P(
         ExplanationCase{"AToolThatCannotStart", "", RunResult::CouldNotStart("No such file or directory"),
                         "No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- checks before the run -------------------------------------------------------------------
+
+TEST_F(MainWindowTest, FindingsAboutTheFileComeBeforeTheToolsOutputAndNeverStopIt) {
+    PrepareUpload(0, 0, "notes.hex");
+    system.files["C:\\fw\\notes.hex"] = "this is no hex file\n";
+    Presenter().Upload();
+    ASSERT_GE(console.notes.size(), 2u);
+    EXPECT_EQ(console.notes[0], Presenter().CommandLine());
+    EXPECT_EQ(console.notes[1].rfind("Check: ", 0), 0u) << console.notes[1];
+    EXPECT_NE(console.notes[1].find("notes.hex"), std::string::npos);
+    EXPECT_EQ(view.statusTooltip, console.notes[1].substr(7));
+    EXPECT_EQ(runner.commands.size(), 1u);
+}
+
+TEST_F(MainWindowTest, AGoodFileGivesNoFinding) {
+    PrepareUpload(0, 0, "blink.hex");
+    system.files["C:\\fw\\blink.hex"] = ":0400000001020304F2\n:00000001FF\n";
+    Presenter().Upload();
+    EXPECT_EQ(view.statusTooltip, "");
+    EXPECT_FALSE(console.HasNoteContaining("Check: "));
+}
+
+// --- ports that follow the system ------------------------------------------------------------
+
+class PosixWindowTest : public MainWindowTest {
+public:
+    void SetUp() override {
+        platform = Platform::Posix;
+        ports.ports = {{"/dev/ttyS0", "ttyS0", std::nullopt},
+                       {"/dev/ttyUSB0", "USB Serial", UsbIds{0x1A86, 0x7523}}};
+    }
+};
+
+TEST_F(PosixWindowTest, TheUsbBoardComesFirstByItsShortNameAndIsRecognised) {
+    Load();
+    EXPECT_EQ(view.portList, (std::vector<std::string>{"ttyUSB0", "ttyS0"}));
+    EXPECT_EQ(view.portText, "ttyUSB0");
+    EXPECT_EQ(view.portTooltip.substr(0, view.portTooltip.find('\n')), "USB Serial");
+    EXPECT_NE(view.portTooltip.find("CH340"), std::string::npos);
+    ChooseBoard(0);
+    EXPECT_EQ(view.deviceFrameCaption, "device / ttyUSB0 - USB Serial");
+
+    ChooseFile("/home/me/fw/blink.hex", "blink.hex");
+    Presenter().Upload();
+    EXPECT_EQ(runner.commands.at(0).Arguments()[5], "-P/dev/ttyUSB0");
+    runner.End(RunResult::Exited(0));
+    view.portText = "/dev/serial/by-id/usb-1a86";
+    Presenter().Upload();
+    EXPECT_EQ(runner.commands.at(1).Arguments()[5], "-P/dev/serial/by-id/usb-1a86");
+}
+
+TEST_F(PosixWindowTest, PluggingKeepsTheChoiceAndChoosesALoneNewPortForAnEmptyBox) {
+    Load();
+    ChooseBoard(0);
+    ChooseFile("/home/me/fw/blink.hex", "blink.hex");
+    view.portText = "ttyS0";
+    ports.ports.push_back({"/dev/ttyACM0", "Arduino Uno", UsbIds{0x2341, 0x0043}});
+    Presenter().PortsChanged();
+    EXPECT_EQ(view.portList, (std::vector<std::string>{"ttyACM0", "ttyUSB0", "ttyS0"}));
+    EXPECT_EQ(view.portText, "ttyS0");
+    EXPECT_EQ(view.boardText, "Arduino Uno/Nano (ATmega328)");
+    EXPECT_EQ(view.fileText, "blink.hex");
+
+    view.portText = "";
+    ports.ports.push_back({"/dev/ttyUSB1", "CP2102", UsbIds{0x10C4, 0xEA60}});
+    Presenter().PortsChanged();
+    EXPECT_EQ(view.portText, "ttyUSB1");
+    EXPECT_EQ(view.portTooltip.substr(0, 6), "CP2102");
+
+    view.portText = "typed by hand";
+    ports.ports.pop_back();
+    Presenter().PortsChanged();
+    EXPECT_EQ(view.portText, "typed by hand");
+}
+
+// --- files that arrive by drag and drop or typed ----------------------------------------------
+
+TEST_F(MainWindowTest, ADroppedFileIsTakenAsIfChosen) {
+    Load();
+    ChooseBoard(2);
+    Presenter().FileDropped("D:\\builds\\master_v3.bin");
+    EXPECT_EQ(view.fileText, "master_v3.bin");
+    EXPECT_EQ(view.addressText, "0x1000");
+    EXPECT_EQ(Presenter().FileFolder(), "D:\\builds");
+    EXPECT_EQ(settings.Read("Path"), "D:\\builds");
+    EXPECT_EQ(settings.Read("File"), "master_v3.bin");
+}
+
+TEST_F(MainWindowTest, APathTypedIntoTheFileBoxIsTheFileToFlash) {
+    const struct {
+        std::string typed;
+        std::string expectedPath;
+    } cases[] = {
+        {"E:\\other\\app.hex", "\"E:\\other\\app.hex\""},
+        {"next.hex", "\"C:\\fw\\next.hex\""}, // a bare name: in the last folder
+        {"blink.hex", "\"C:\\fw\\blink.hex\""},
+    };
+    for (const auto& c : cases) {
+        PrepareUpload(0, 0, "blink.hex");
+        view.fileText = c.typed;
+        Presenter().Upload();
+        ASSERT_FALSE(runner.commands.empty());
+        EXPECT_NE(runner.commands.back().WindowsCommandLine().find(c.expectedPath), std::string::npos)
+            << runner.commands.back().WindowsCommandLine();
+        runner.End(RunResult::Exited(0));
+    }
+    Presenter().Browse();
+    EXPECT_EQ(dialog.lastRequest->initialFolder, "C:\\fw");
+}
+
+TEST_F(MainWindowTest, F1OpensTheAbout) {
+    Load();
+    Presenter().HelpRequested();
+    EXPECT_TRUE(view.aboutShown);
+}
 
 // --- verify after writing ---------------------------------------------------------------------
 

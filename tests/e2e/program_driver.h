@@ -6,6 +6,7 @@
 #include "qt/console_window.h"
 #include "qt/form1.h"
 #include "qt/form_about.h"
+#include "qt/linux_system_facts.h"
 #include "qt/qprocess_runner.h"
 #include "qt/qt_file_dialog.h"
 #include "qt/qt_settings_store.h"
@@ -62,7 +63,7 @@ class Program {
 public:
     explicit Program(const QString& applicationFolder)
         : form_(std::make_unique<qt::Form1>(qt::Form1Services{settings_, ports_, dialog_, runner_, console_,
-                                                              applicationFolder.toStdString()})) {
+                                                              system_, applicationFolder.toStdString()})) {
         form_->show();
         if (!QTest::qWaitForWindowExposed(form_.get()))
             qFatal("the main window did not show");
@@ -155,6 +156,7 @@ private:
     qt::QtFileDialog dialog_;
     qt::QProcessRunner runner_;
     qt::LazyConsole console_;
+    qt::LinuxSystemFacts system_;
     std::unique_ptr<qt::Form1> form_;
 };
 

@@ -56,6 +56,7 @@ public:
     }
     void SelectPort(int index) override { ChoosePort(index); }
     std::string PortText() const override { return portText; }
+    void SetPortText(const std::string& text) override { portText = text; }
     void SetPortTooltip(const std::string& tooltip) override { portTooltip = tooltip; }
     void SetBoardList(const std::vector<std::string>& boards) override { boardList = boards; }
     std::string BoardText() const override { return boardText; }

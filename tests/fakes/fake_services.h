@@ -9,6 +9,7 @@
 #include "upload/process_runner.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -91,8 +92,16 @@ public:
     std::string userName = "maker";
     std::string portHolder;
 
+    std::map<std::string, std::string> files; // path -> bytes; others are missing
+
     std::string UserName() override { return userName; }
     std::string PortHolder(const std::string&) override { return portHolder; }
+    FirmwareImage ReadFirmware(const std::string& path) override {
+        const auto found = files.find(path);
+        if (found == files.end())
+            return {FileState::Missing, {}};
+        return {FileState::Read, found->second};
+    }
 };
 
 // The console window without pixels: what it would show.

@@ -31,7 +31,7 @@ Q_DECLARE_METATYPE(RunResult)
 namespace {
 
 const std::vector<SerialPortEntry> kTwoPorts{{"/dev/ttyUSB0", "USB-Serial Controller", std::nullopt},
-                                             {"/dev/ttyACM0", "Arduino Uno", std::nullopt}};
+                                             {"/dev/ttyUSB1", "Arduino Uno", std::nullopt}};
 
 QColor TextColour(const QLabel& label) {
     return label.palette().color(QPalette::WindowText);
@@ -47,11 +47,12 @@ class Form1Test : public QObject {
     FakeFileDialog dialog_;
     FakeProcessRunner runner_;
     LazyConsole console_;
+    trevanic::testing::FakeSystemFacts system_;
     std::unique_ptr<Form1> form_;
 
     void Open() {
         form_ = std::make_unique<Form1>(
-            Form1Services{settings_, ports_, dialog_, runner_, console_, "/opt/trevanic"});
+            Form1Services{settings_, ports_, dialog_, runner_, console_, system_, "/opt/trevanic"});
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }
@@ -90,7 +91,7 @@ private slots:
         QCOMPARE(form_->windowTitle(), "Trevanic 1.0.1");
         QCOMPARE(Get<QGroupBox>("Frame1").title(), "device / COM");
         QCOMPARE(Get<QGroupBox>("Frame3").title(), "hex file");
-        QCOMPARE(PortBox().currentText(), "/dev/ttyUSB0");
+        QCOMPARE(PortBox().currentText(), "ttyUSB0");
         QCOMPARE(PortBox().toolTip(), "USB-Serial Controller");
         QCOMPARE(PortBox().count(), 2);
         QCOMPARE(BoardBox().currentText(), "");
@@ -206,7 +207,7 @@ private slots:
         QCOMPARE(Get<QGroupBox>("Frame1").title(), "device / COM");
         QCOMPARE(BoardBox().currentText(), "");
         QCOMPARE(PortBox().count(), 1);
-        QCOMPARE(PortBox().itemText(0), "/dev/ttyUSB1");
+        QCOMPARE(PortBox().itemText(0), "ttyUSB1");
         QCOMPARE(PortBox().currentText(), "");
         QCOMPARE(PortBox().toolTip(), "");
     }
@@ -215,7 +216,7 @@ private slots:
         Open();
         FocusOn(PortBox());
         ChooseFromList(PortBox(), 1);
-        QCOMPARE(PortBox().currentText(), "/dev/ttyACM0");
+        QCOMPARE(PortBox().currentText(), "ttyUSB1");
         QCOMPARE(form_->Presenter().PortIndex(), 1);
     }
 
@@ -287,7 +288,7 @@ private slots:
         QCOMPARE(FileBox().width(), fileBoxWidth);
         if (addressShown)
             QCOMPARE(AddressBox().text(), "0x0000");
-        QCOMPARE(Get<QGroupBox>("Frame1").title(), "device / /dev/ttyUSB0 - USB-Serial Controller");
+        QCOMPARE(Get<QGroupBox>("Frame1").title(), "device / ttyUSB0 - USB-Serial Controller");
     }
 
     void choosingAHexBoardAfterTheBinBoardHidesTheAddressBox() {
@@ -334,9 +335,9 @@ private slots:
         Open();
         QCOMPARE(form_->Presenter().PortIndex(), 0);
         FocusOn(PortBox());
-        QTest::keyClicks(&PortBox(), "/dev/ttyACM");
+        QTest::keyClicks(&PortBox(), "ttyUSB");
         QCOMPARE(form_->Presenter().PortIndex(), -1);
-        QTest::keyClick(&PortBox(), Qt::Key_0);
+        QTest::keyClick(&PortBox(), Qt::Key_1);
         QCOMPARE(form_->Presenter().PortIndex(), 1);
         QTest::keyClick(&PortBox(), Qt::Key_Return);
         QCOMPARE(PortBox().count(), 2); // typing never adds to the list
@@ -461,7 +462,7 @@ private slots:
         form_->close();
         QCOMPARE(settings_.Read("Form1.Top"), "600");
         QCOMPARE(settings_.Read("Form1.Left"), "450");
-        QCOMPARE(settings_.Read("Com"), "/dev/ttyUSB0");
+        QCOMPARE(settings_.Read("Com"), "ttyUSB0");
         QVERIFY(!form_->About()->isVisible());
     }
 

@@ -39,6 +39,7 @@ class Form1UploadTest : public QObject {
     FakeFileDialog dialog_;
     QProcessRunner runner_;
     LazyConsole console_;
+    trevanic::testing::FakeSystemFacts system_;
     std::unique_ptr<Form1> form_;
 
     void InstallAvrdude(const QByteArray& body) {
@@ -50,8 +51,8 @@ class Form1UploadTest : public QObject {
         tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     void OpenReadyForUno() {
-        form_ = std::make_unique<Form1>(
-            Form1Services{settings_, ports_, dialog_, runner_, console_, application_.path().toStdString()});
+        form_ = std::make_unique<Form1>(Form1Services{settings_, ports_, dialog_, runner_, console_, system_,
+                                                      application_.path().toStdString()});
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
         ChooseFromList(Find<QComboBox>(*form_, "Combo2"), 0);
@@ -81,6 +82,7 @@ class Form1UploadTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(application_.isValid());
+        system_.files["/srv/fw/blink.hex"] = ":0400000001020304F2\n:00000001FF\n";
         ports_.ports = {{"/dev/ttyUSB0", "CP2102", std::nullopt}};
     }
     void init() {
@@ -191,7 +193,7 @@ private slots:
         QVERIFY(clock.elapsed() < 2000);
         QVERIFY(::kill(tool, 0) != 0);
         QCOMPARE(settings_.Read("Form1.Left"), std::to_string(200 * 15));
-        QCOMPARE(settings_.Read("Com"), "/dev/ttyUSB0");
+        QCOMPARE(settings_.Read("Com"), "ttyUSB0");
     }
 };
 

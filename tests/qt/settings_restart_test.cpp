@@ -32,6 +32,7 @@ class SettingsRestartTest : public QObject {
     FakeFileDialog dialog_;
     FakeProcessRunner runner_;
     LazyConsole console_;
+    trevanic::testing::FakeSystemFacts system_;
 
     // One run of the program: its own store over the same file, as after a restart.
     struct Run {
@@ -41,7 +42,7 @@ class SettingsRestartTest : public QObject {
     std::unique_ptr<Run> Start() {
         auto run = std::make_unique<Run>();
         run->form = std::make_unique<Form1>(
-            Form1Services{run->settings, ports_, dialog_, runner_, console_, "/opt/trevanic"});
+            Form1Services{run->settings, ports_, dialog_, runner_, console_, system_, "/opt/trevanic"});
         run->form->show();
         if (!QTest::qWaitForWindowExposed(run->form.get()))
             qFatal("the window did not show");
