@@ -8,7 +8,9 @@
 #include "qt/qt_settings_store.h"
 #include "qt_test_support.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -104,6 +106,41 @@ private slots:
         auto run = Start();
         QVERIFY(run->form->pos() != QPoint(10000, 100));
         QVERIFY(QGuiApplication::screenAt(run->form->geometry().center()));
+    }
+
+    // A stray quote or a block of junk must not cost the user their folder and file.
+    void aDamagedFileIsKeptAndItsValuesSurviveACloseAndRestart_data() {
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::newRow("stray quote") << QByteArray("[General]\nx=\"unterminated\n[Properties]\n"
+                                                   "Path=/home/me/fw\nFile=blink.hex\n");
+        QTest::newRow("junk before the section")
+            << QByteArray("junk \"x\n\x01\x02\xff\n[Properties]\nPath=/home/me/fw\nFile=blink.hex\n");
+    }
+    void aDamagedFileIsKeptAndItsValuesSurviveACloseAndRestart() {
+        QFETCH(QByteArray, damaged);
+        QFile::remove(SettingsFile() + ".bad");
+        QDir().mkpath(QFileInfo(SettingsFile()).path());
+        QFile file(SettingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+
+        auto run = Start();
+        QCOMPARE(run->settings.KeptCopy(), SettingsFile() + ".bad");
+        run->form->move(300, 200);
+        QTRY_COMPARE(run->form->pos(), QPoint(300, 200));
+        run->form->close();
+        run.reset();
+
+        QFile kept(SettingsFile() + ".bad");
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), damaged);
+        QSettings reread(SettingsFile(), QSettings::IniFormat);
+        QCOMPARE(reread.status(), QSettings::NoError);
+        QCOMPARE(reread.value("Properties/Path").toString(), "/home/me/fw");
+        QCOMPARE(reread.value("Properties/File").toString(), "blink.hex");
+        QCOMPARE(reread.value("Properties/Form1.Left").toString(), "4500");
+        QVERIFY(Start()->settings.KeptCopy().isEmpty()); // clean from now on
     }
 
     void aStoreThatCannotBeWrittenSaysSo() {
