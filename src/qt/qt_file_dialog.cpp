@@ -26,7 +26,8 @@ std::optional<ChosenFile> QtFileDialog::Open(const FileDialogRequest& request) {
     QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(request.title));
     dialog.setObjectName("FileDialog");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile); // a file that is not there cannot be uploaded
+    // Any name is taken, as on Windows: the check before the run names a file that is not there.
+    dialog.setFileMode(QFileDialog::AnyFile);
     const QStringList filters = FirmwareFilters();
     dialog.setNameFilters(filters);
     const auto index = static_cast<qsizetype>(request.filterIndex) - 1;

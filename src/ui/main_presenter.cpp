@@ -273,6 +273,7 @@ void MainPresenter::Upload() {
 
     TakeTypedFile();
     request_ = RequestFromWindow();
+    logged_ = false;
     const Command command = BuildCommand(request_, platform_);
     commandLine_ = command.CommandLine(platform_);
     if (command.IsEmpty()) {
@@ -282,6 +283,7 @@ void MainPresenter::Upload() {
     cancelRequested_ = false;
     view_.SetControlsEnabled(false);
     view_.SetUploadButtonCaption(std::string(kCancelCaption));
+    logged_ = true;
     Attempt([&] {
         console_.Begin(ConsoleTitle(request_.boardIndex), LogFileName(request_.boardIndex, LocalTimeNow()));
         console_.SetRunning(true);
@@ -415,27 +417,31 @@ void MainPresenter::AddClosingNotes(const RunResult& last) {
 }
 
 void MainPresenter::ShowVerdict(const RunResult& last) {
+    std::string verdict;
+    int percent = -1;
     if (cancelRequested_ && !last.ExitedCleanly()) {
+        verdict = kUploadCancelledText;
         view_.SetStatusColour(kRed);
-        view_.SetStatusCaption(std::string(kUploadCancelledText));
-        Attempt([&] { console_.SetProgress(std::string(kUploadCancelledText), -1); });
-        return;
+    } else {
+        switch (VerdictOf(last)) {
+        case UploadVerdict::Ok:
+            verdict = kUploadOkText;
+            percent = 100;
+            break;
+        case UploadVerdict::Failed:
+            verdict = kUploadFailedText;
+            view_.SetStatusColour(kRed);
+            break;
+        case UploadVerdict::NoVerdict:
+            break;
+        }
     }
-    switch (VerdictOf(last)) {
-    case UploadVerdict::Ok:
-        view_.SetStatusCaption(std::string(kUploadOkText));
-        Attempt([&] { console_.SetProgress(std::string(kUploadOkText), 100); });
-        break;
-    case UploadVerdict::Failed:
-        view_.SetStatusColour(kRed);
-        view_.SetStatusCaption(std::string(kUploadFailedText));
-        Attempt([&] { console_.SetProgress(std::string(kUploadFailedText), -1); });
-        break;
-    case UploadVerdict::NoVerdict:
-        view_.SetStatusCaption("");
-        Attempt([&] { console_.SetProgress("", -1); });
-        break;
-    }
+    view_.SetStatusCaption(verdict);
+    Attempt([&] {
+        console_.SetProgress(verdict, percent);
+        if (!verdict.empty() && logged_)
+            console_.AppendNote(verdict); // a saved log ends with how the upload ended
+    });
 }
 
 void MainPresenter::CancelPressed() {

@@ -131,6 +131,7 @@ private:
     // The upload under way.
     RunPhase phase_ = RunPhase::Idle;
     bool cancelRequested_ = false;
+    bool logged_ = false; // the console shows this upload
     UploadRequest request_;
     std::optional<ToolOutputInterpreter> progress_;
     std::optional<DiagnosisWatcher> diagnosis_;

@@ -48,6 +48,7 @@ constexpr struct {
     {Cause::NotHexFile, Tools::Avrdude, "no valid record found in Intel Hex file"},
     {Cause::NotHexFile, Tools::Avrdude, "ihex2b()", "checksum"},
     {Cause::VerifyMismatch, Tools::Avrdude, "verification error"},
+    {Cause::VerifyMismatch, Tools::Avrdude, "verification mismatch"},
     {Cause::UploadPyMissing, Tools::Esp, "can't open file", "upload.py"},
     {Cause::PyserialMissing, Tools::Esp, "No module named 'serial"},
     {Cause::EspWrongBootMode, Tools::Esp, "Wrong boot mode detected"},

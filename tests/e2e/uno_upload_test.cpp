@@ -5,7 +5,14 @@
 #include "program_driver.h"
 #include "sim_harness.h"
 
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <random>
@@ -84,21 +91,83 @@ private slots:
         QCOMPARE(settings.value("Properties/Form1.Left").toString(), "1800");
     }
 
-    // avrdude gives up after ten attempts of about five seconds each.
-    void aBoardThatNeverSyncsFailsAndTheWindowGoesOn() {
-        harness::FakeUno uno({"--fail", "no-sync"});
-        const QString file = WriteFirmware("never.hex", RandomImage(512));
-
+    // The status follows avrdude's bar: the percent only rises, and the bar ends full before the
+    // verdict.
+    void thePercentRisesInTheStatusUntilTheBoardIsWritten() {
+        harness::FakeUno uno({"--paced"});
+        const QString file = WriteFirmware("big.hex", RandomImage(20000));
         Program program(application_);
         program.TypePort(QString::fromStdString(uno.port()));
         program.ChooseBoard(kUno);
         QVERIFY(program.ChooseFile(file));
+
+        QStringList seen;
+        QTimer sampler;
+        sampler.setInterval(2);
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            if (seen.isEmpty() || seen.constLast() != program.Status().text())
+                seen << program.Status().text();
+        });
+        sampler.start();
         program.PressUpload();
+        sampler.stop();
+
+        QCOMPARE(program.Status().text(), "Upload OK");
+        QList<int> writing;
+        const QRegularExpression percent("^Writing (\\d+) %$");
+        for (const QString& caption : seen) {
+            if (const auto match = percent.match(caption); match.hasMatch())
+                writing << match.captured(1).toInt();
+        }
+        QVERIFY2(writing.size() >= 5, qPrintable(seen.join(" | ")));
+        QVERIFY2(std::is_sorted(writing.begin(), writing.end()), qPrintable(seen.join(" | ")));
+        QVERIFY2(writing.constLast() >= 90, qPrintable(seen.join(" | ")));
+        QCOMPARE(Find<QProgressBar>(program.Console(), "Progress").value(), 100);
+    }
+
+    // With Verify on, a board that stores one wrong byte can no longer pass for written.
+    void verifyCatchesAByteStoredWrong() {
+        harness::FakeUno uno({"--fail", "corrupt-store"});
+        const QString file = WriteFirmware("blink.hex", RandomImage(3000));
+        Program program(application_);
+        program.TypePort(QString::fromStdString(uno.port()));
+        program.ChooseBoard(kUno);
+        QVERIFY(program.ChooseFile(file));
+        QCheckBox& verify = Find<QCheckBox>(program.Console(), "Verify");
+        verify.setChecked(true);
+        program.PressUpload();
+        verify.setChecked(false); // the next test starts without it
 
         QCOMPARE(program.Status().text(), "Upload failed");
         QCOMPARE(program.StatusColour(), kRedText);
-        const QString console = program.Console().LogText();
-        QVERIFY2(console.contains("attempt 10 of 10: not in sync"), qPrintable(console));
+        const QString log = program.Console().LogText();
+        QVERIFY2(log.contains("-Uflash:v:"), qPrintable(log));
+        QVERIFY2(log.contains("differs from the file"), qPrintable(log));
+        QVERIFY2(program.Status().toolTip().contains("differs from the file"), qPrintable(log.right(1500)));
+    }
+
+    // A silent board is explained at avrdude's first retry, while it goes on retrying, so the user
+    // can stop it at once.
+    void aSilentBoardIsExplainedWhileAvrdudeRetriesAndCanBeCancelled() {
+        harness::FakeUno uno({"--fail", "no-sync"});
+        const QString file = WriteFirmware("never.hex", RandomImage(512));
+        Program program(application_);
+        program.TypePort(QString::fromStdString(uno.port()));
+        program.ChooseBoard(kUno);
+        QVERIFY(program.ChooseFile(file));
+
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(&program.Get<QPushButton>("Command1"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(program.Status().toolTip().contains("does not answer"), 8000);
+        QVERIFY(clock.elapsed() < 8000);
+        QVERIFY(program.Window().Presenter().IsRunning());
+        QVERIFY(program.Console().LogText().contains("57600"));
+
+        clock.restart();
+        QTest::mouseClick(&program.Get<QPushButton>("Command1"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(program.Status().text(), "Upload cancelled", 2000);
+        QCOMPARE(program.StatusColour(), kRedText);
 
         // Input reaches the window again: a click into the port box clears the verdict...
         for (const char* control : {"Combo1", "Combo2", "Text4", "Command3", "Command1"})
@@ -109,6 +178,30 @@ private slots:
         QTest::mouseClick(&program.Window(), Qt::LeftButton, {}, QPoint(5, 140));
         QVERIFY(program.Window().About());
         QTRY_VERIFY(program.Window().About()->isVisible());
+    }
+
+    // The file is found out before avrdude says a word, and the run still goes ahead.
+    void aFileThatIsNotHexIsNamedBeforeTheToolsOutput() {
+        harness::FakeUno uno;
+        const QString file = firmwareFolder_ + "/notes.hex";
+        QFile notes(file);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("these are my notes, not a firmware\n");
+        notes.close();
+        Program program(application_);
+        program.TypePort(QString::fromStdString(uno.port()));
+        program.ChooseBoard(kUno);
+        QVERIFY(program.ChooseFile(file));
+        program.PressUpload();
+
+        QCOMPARE(program.Status().text(), "Upload failed");
+        const QStringList lines = program.Console().LogText().split('\n');
+        QVERIFY(lines.size() > 3);
+        QVERIFY2(lines[1].startsWith("Check: ") && lines[1].contains("notes.hex"), qPrintable(lines[1]));
+        const QString firstOfTheTool = lines.mid(2).join('\n').trimmed();
+        QVERIFY2(firstOfTheTool.startsWith("avrdude"), qPrintable(lines.join("\n")));
+        QVERIFY2(program.Status().toolTip().contains("not a valid Intel HEX"),
+                 qPrintable(program.Status().toolTip()));
     }
 };
 

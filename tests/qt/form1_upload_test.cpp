@@ -106,15 +106,15 @@ private slots:
         PressUpload();
         QTRY_COMPARE(Status(), status);
         const QString tools = application_.filePath("tools");
-        const QString unchecked =
+        const QString closing =
             exitStatus == 0
                 ? "The flash was not read back after writing. Turn on \"Verify after writing\" to "
-                  "check it.\n"
-                : "";
+                  "check it.\nUpload OK\n"
+                : "Upload failed\n";
         QCOMPARE(ConsoleText(), tools + "/avrdude -C" + tools +
                                     "/avrdude.conf -v -V -patmega328p -carduino -P/dev/ttyUSB0 -b115200 -D "
                                     "-Uflash:w:/srv/fw/blink.hex:i\nWriting | ## | 100%\n" +
-                                    unchecked);
+                                    closing);
     }
 
     void aMissingToolIsAFailedUploadWithTheReasonInTheConsole() {
