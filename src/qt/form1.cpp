@@ -95,7 +95,7 @@ bool IsFocusMove(const QFocusEvent& event) {
 
 Form1::Form1(const Form1Services& services, QWidget* parent)
     : QWidget(parent, kFixedWindow),
-      presenter_(*this, services.settings, services.ports, services.dialog, services.runner,
+      presenter_(*this, services.settings, services.ports, services.dialog, services.runner, services.tools,
                  services.applicationFolder, Platform::Posix) {
     setObjectName("Form1");
     setFixedSize(Px(5325), Px(2190));

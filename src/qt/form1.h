@@ -28,6 +28,7 @@ struct Form1Services {
     PortInventory& ports;
     FileDialog& dialog;
     ProcessRunner& runner;
+    ToolProbe& tools;
     std::string applicationFolder; // holds the tools folder
 };
 

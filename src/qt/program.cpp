@@ -21,10 +21,12 @@ std::string ApplicationFolder() {
 
 void ConfigureApplication(QApplication& application) {
     QApplication::setApplicationName(ToQString(kApplicationFacts.title));
-    QApplication::setDesktopFileName("trevanic");
-    QTimer::singleShot(0, &application, [] { QApplication::setWindowIcon(QIcon::fromTheme("trevanic")); });
+    const QString desktopId = ToQString(kApplicationFacts.desktopId);
+    QApplication::setDesktopFileName(desktopId);
+    QTimer::singleShot(0, &application,
+                       [desktopId] { QApplication::setWindowIcon(QIcon::fromTheme(desktopId)); });
 }
 
-Program::Program() : form_({settings_, ports_, dialog_, runner_, ApplicationFolder()}) {}
+Program::Program() : form_({settings_, ports_, dialog_, runner_, tools_, ApplicationFolder()}) {}
 
 } // namespace trevanic::qt

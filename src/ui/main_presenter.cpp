@@ -29,12 +29,19 @@ template <typename Step> void Attempt(Step&& step) {
     }
 }
 
+std::string JoinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
 } // namespace
 
 MainPresenter::MainPresenter(MainView& view, SettingsStore& settings, PortInventory& ports,
-                             FileDialog& dialog, ProcessRunner& runner, std::string applicationFolder,
-                             Platform platform)
-    : view_(view), settings_(settings), ports_(ports), dialog_(dialog), runner_(runner),
+                             FileDialog& dialog, ProcessRunner& runner, ToolProbe& tools,
+                             std::string applicationFolder, Platform platform)
+    : view_(view), settings_(settings), ports_(ports), dialog_(dialog), runner_(runner), tools_(tools),
       applicationFolder_(std::move(applicationFolder)), platform_(platform) {}
 
 void MainPresenter::Load() {
@@ -154,13 +161,17 @@ void MainPresenter::Upload() {
         return;
     view_.SetStatusColour(kDarkGreen);
 
-    const UploadRequest request{view_.BoardIndex(), applicationFolder_, view_.PortText(),
-                                fileFolder_,        fileName_,          view_.AddressText()};
-    const Command command = BuildCommand(request, platform_);
+    const UploadRequest request{view_.BoardIndex(), view_.PortText(), fileFolder_, fileName_,
+                                view_.AddressText()};
+    const ToolPaths tools = ResolveTools(request.boardIndex, applicationFolder_, platform_, tools_);
+    const Command command = BuildCommand(request, platform_, tools);
     commandLine_ = command.CommandLine(platform_);
-    const RunResult result = RunCommand(command);
+    const auto missing = MissingToolFindings(request.boardIndex, tools, platform_, tools_);
+    const RunResult result =
+        missing.empty() ? RunCommand(command) : RunResult::CouldNotStart(JoinedLines(missing));
     exitStatus_ =
         result.ending == RunResult::Ending::Exited ? std::optional(result.exitStatus) : std::nullopt;
+    failureReason_ = result.reason;
 
     switch (VerdictOf(result)) {
     case UploadVerdict::Ok:

@@ -7,6 +7,7 @@
 #include "ui/main_view.h"
 #include "upload/command.h"
 #include "upload/process_runner.h"
+#include "upload/tool_locator.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,7 +24,7 @@ public:
     static constexpr float kNarrowFileBoxWidth = 2775; // while it is shown
 
     MainPresenter(MainView& view, SettingsStore& settings, PortInventory& ports, FileDialog& dialog,
-                  ProcessRunner& runner, std::string applicationFolder, Platform platform);
+                  ProcessRunner& runner, ToolProbe& tools, std::string applicationFolder, Platform platform);
 
     void Load();
     void PortBoxFocusIn();
@@ -46,6 +47,8 @@ public:
     const std::string& CommandLine() const { return commandLine_; }
     // Empty when the last tool did not exit by itself (it could not start or was killed).
     std::optional<std::int32_t> ExitStatus() const { return exitStatus_; }
+    // Why the last tool could not start or did not end normally; empty when it exited.
+    const std::string& FailureReason() const { return failureReason_; }
 
 private:
     void ReadSetting(std::string_view key);
@@ -59,6 +62,7 @@ private:
     PortInventory& ports_;
     FileDialog& dialog_;
     ProcessRunner& runner_;
+    ToolProbe& tools_;
     const std::string applicationFolder_;
     const Platform platform_;
 
@@ -69,6 +73,7 @@ private:
     std::string dialogFolder_;
     std::string commandLine_;
     std::optional<std::int32_t> exitStatus_;
+    std::string failureReason_;
 };
 
 } // namespace trevanic

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_services.h"
+#include "fakes/fake_tool_probe.h"
 #include "ui/main_presenter.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,8 @@ public:
 
     MainPresenter& Presenter() {
         if (!presenter)
-            presenter = std::make_unique<MainPresenter>(view, settings, ports, dialog, runner, "C:\\Flash",
-                                                        Platform::Windows);
+            presenter = std::make_unique<MainPresenter>(view, settings, ports, dialog, runner, tools,
+                                                        "C:\\Flash", Platform::Windows);
         return *presenter;
     }
     // A new window over the same settings, as after a restart.
@@ -62,6 +63,7 @@ public:
     FakePortInventory ports;
     FakeFileDialog dialog;
     FakeProcessRunner runner;
+    testing::FakeToolProbe tools;
     std::unique_ptr<MainPresenter> presenter;
 };
 
@@ -417,6 +419,25 @@ TEST_F(MainWindowTest, UploadRunsTheBoardCommandFromTheWindow) {
     EXPECT_EQ(view.statusCaption, "Upload OK");
 }
 
+TEST_F(MainWindowTest, AMissingToolFailsTheUploadWithoutARunAndSaysWhereToPutIt) {
+    tools.everyFileExists = false;
+    PrepareUpload(1, 2, "master_v2.bin");
+    Presenter().Upload();
+    EXPECT_TRUE(runner.commands.empty());
+    EXPECT_EQ(view.statusCaption, "Upload failed");
+    EXPECT_EQ(view.statusColour, kRed);
+    EXPECT_EQ(Presenter().ExitStatus(), std::nullopt);
+    EXPECT_EQ(Presenter().FailureReason(),
+              "C:\\Flash\\tools\\esptool.exe is missing: put esptool.exe (esptool "
+              "for Windows) into the tools folder C:\\Flash\\tools.");
+    EXPECT_EQ(Presenter().CommandLine().rfind(R"("C:\Flash\tools\esptool.exe" --chip esp32)", 0), 0u);
+
+    tools.files["C:\\Flash\\tools\\esptool.exe"] = true;
+    Presenter().Upload();
+    EXPECT_EQ(runner.commands.size(), 1u);
+    EXPECT_EQ(Presenter().FailureReason(), "");
+}
+
 TEST_F(MainWindowTest, UploadNeedsAFileAndABoard) {
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"no file", [&] { view.fileText = ""; }},
@@ -459,7 +480,7 @@ TEST_F(MainWindowTest, ARunnerThatThrowsIsAFailedUpload) {
     struct ThrowingRunner : ProcessRunner {
         RunResult Run(const Command&) override { throw std::runtime_error("no console"); }
     } throwing;
-    MainPresenter p(view, settings, ports, dialog, throwing, "C:\\Flash", Platform::Windows);
+    MainPresenter p(view, settings, ports, dialog, throwing, tools, "C:\\Flash", Platform::Windows);
     p.Load();
     view.ChooseBoard(0);
     view.fileText = "blink.hex";

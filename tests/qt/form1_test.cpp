@@ -2,6 +2,7 @@
 // The main window driven as a user would, with stand-ins for the system's services.
 
 #include "fakes/fake_services.h"
+#include "fakes/fake_tool_probe.h"
 #include "qt/form1.h"
 #include "qt/form_about.h"
 #include "qt_test_support.h"
@@ -45,10 +46,12 @@ class Form1Test : public QObject {
     FakePortInventory ports_;
     FakeFileDialog dialog_;
     FakeProcessRunner runner_;
+    trevanic::testing::FakeToolProbe tools_;
     std::unique_ptr<Form1> form_;
 
     void Open() {
-        form_ = std::make_unique<Form1>(Form1Services{settings_, ports_, dialog_, runner_, "/opt/trevanic"});
+        form_ = std::make_unique<Form1>(
+            Form1Services{settings_, ports_, dialog_, runner_, tools_, "/opt/trevanic"});
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }

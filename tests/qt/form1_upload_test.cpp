@@ -3,6 +3,7 @@
 // place of avrdude.
 
 #include "fakes/fake_services.h"
+#include "fakes/fake_tool_probe.h"
 #include "qt/form1.h"
 #include "qt/qprocess_runner.h"
 #include "qt_test_support.h"
@@ -32,6 +33,7 @@ class Form1UploadTest : public QObject {
     FakePortInventory ports_;
     FakeFileDialog dialog_;
     QProcessRunner runner_;
+    trevanic::testing::FakeToolProbe tools_; // says every tool is there: the runner meets the missing one
     std::unique_ptr<Form1> form_;
 
     void InstallAvrdude(const QByteArray& body) {
@@ -44,7 +46,7 @@ class Form1UploadTest : public QObject {
     }
     void OpenReadyForUno() {
         form_ = std::make_unique<Form1>(
-            Form1Services{settings_, ports_, dialog_, runner_, application_.path().toStdString()});
+            Form1Services{settings_, ports_, dialog_, runner_, tools_, application_.path().toStdString()});
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
         ChooseFromList(Find<QComboBox>(*form_, "Combo2"), 0);
@@ -90,7 +92,7 @@ private slots:
                                     "-Uflash:w:/srv/fw/blink.hex:i\nWriting | ## | 100%\n");
     }
 
-    void aMissingToolIsAFailedUploadWithTheReasonInTheConsole() {
+    void aToolThatCannotStartIsAFailedUploadWithTheReasonInTheConsole() {
         OpenReadyForUno();
         PressUpload();
         QCOMPARE(Status(), "Upload failed");

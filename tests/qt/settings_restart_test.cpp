@@ -3,6 +3,7 @@
 // place and folder again after a restart.
 
 #include "fakes/fake_services.h"
+#include "fakes/fake_tool_probe.h"
 #include "qt/form1.h"
 #include "qt/qt_settings_store.h"
 #include "qt_test_support.h"
@@ -30,6 +31,7 @@ class SettingsRestartTest : public QObject {
     FakePortInventory ports_;
     FakeFileDialog dialog_;
     FakeProcessRunner runner_;
+    trevanic::testing::FakeToolProbe tools_;
 
     // One run of the program: its own store over the same file, as after a restart.
     struct Run {
@@ -38,8 +40,8 @@ class SettingsRestartTest : public QObject {
     };
     std::unique_ptr<Run> Start() {
         auto run = std::make_unique<Run>();
-        run->form =
-            std::make_unique<Form1>(Form1Services{run->settings, ports_, dialog_, runner_, "/opt/trevanic"});
+        run->form = std::make_unique<Form1>(
+            Form1Services{run->settings, ports_, dialog_, runner_, tools_, "/opt/trevanic"});
         run->form->show();
         if (!QTest::qWaitForWindowExposed(run->form.get()))
             qFatal("the window did not show");
