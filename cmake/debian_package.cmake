@@ -62,10 +62,11 @@ set(CPACK_PACKAGE_VENDOR "Trevanic developers")
 set(CPACK_PACKAGE_CONTACT "${TREVANIC_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "writes firmware into Arduino and ESP boards")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Trevanic writes a firmware image into a microcontroller board over a serial port with one
-click: pick the port, the board (Arduino Uno/Nano, NodeMCU 1.0 or TTGO LoRa32 ESP32) and the
-.hex or .bin file, press Upload and read the verdict. It runs the board's flashing tool
-(avrdude, the ESP8266 core's upload.py or esptool) and shows its output in a console window.")
+    "Trevanic writes a firmware image into a microcontroller board over a serial
+port with one click: pick the port, the board (Arduino Uno/Nano, NodeMCU 1.0
+or TTGO LoRa32 ESP32) and the hex or bin file, press Upload and read the
+verdict. It runs the board's flashing tool (avrdude, the ESP8266 core's
+upload.py or esptool) and shows its output in a console window.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
