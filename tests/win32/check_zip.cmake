@@ -1,0 +1,25 @@
+# SPDX-License-Identifier: MIT
+# Unpacks the Windows zip and checks what a user finds in it: the program, the tools folder and
+# texts with Windows line endings.
+#   cmake -DZIP=<zip> -DWORK=<scratch folder> -P check_zip.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cannot unpack ${ZIP}")
+endif()
+set(texts README.txt LICENSE.txt THIRD-PARTY.txt tools/README.txt tools/python3/README.txt)
+foreach(file trevanic.exe ${texts})
+    if(NOT EXISTS ${WORK}/Trevanic/${file})
+        message(FATAL_ERROR "the zip holds no Trevanic/${file}")
+    endif()
+endforeach()
+foreach(text ${texts})
+    file(READ ${WORK}/Trevanic/${text} content)
+    if(NOT content MATCHES "\r\n")
+        message(FATAL_ERROR "Trevanic/${text} has no Windows line endings")
+    endif()
+    if(content MATCHES "[^\r]\n" OR content MATCHES "^\n")
+        message(FATAL_ERROR "Trevanic/${text} has a line without a carriage return")
+    endif()
+endforeach()
