@@ -4,6 +4,7 @@
 // `--quick` takes fewer samples, for trying the benchmark itself out.
 
 #include "fakes/fake_services.h"
+#include "fakes/fake_tool_probe.h"
 #include "program_driver.h"
 #include "sim_harness.h"
 #include "upload/command.h"
@@ -247,10 +248,11 @@ double PortRefreshMs(int count, int calls) {
     testing::FakePortInventory ports;
     testing::FakeFileDialog dialog;
     testing::FakeProcessRunner runner;
+    testing::FakeToolProbe tools;
     for (int i = 0; i < count; ++i)
         ports.ports.push_back(
             {"/dev/ttyUSB" + std::to_string(i), "USB-Serial Controller " + std::to_string(i), std::nullopt});
-    qt::Form1 form({settings, ports, dialog, runner, "/opt/trevanic"});
+    qt::Form1 form({settings, ports, dialog, runner, tools, "/opt/trevanic"});
     form.show();
     if (!QTest::qWaitForWindowActive(&form))
         Fail("the window did not become active");

@@ -94,10 +94,11 @@ bool IsFocusMove(const QFocusEvent& event) {
 } // namespace
 
 Form1::Form1(const Form1Services& services, QWidget* parent)
-    : QWidget(parent, kFixedWindow), presenter_(*this,
-                                                {services.settings, services.ports, services.dialog,
-                                                 services.runner, services.console, services.system},
-                                                services.applicationFolder, Platform::Posix) {
+    : QWidget(parent, kFixedWindow),
+      presenter_(*this,
+                 {services.settings, services.ports, services.dialog, services.runner, services.console,
+                  services.system, services.tools},
+                 services.applicationFolder, Platform::Posix) {
     services.console.SetEvents(presenter_);
     setObjectName("Form1");
     setFixedSize(Px(5325), Px(2190));

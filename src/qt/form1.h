@@ -31,6 +31,7 @@ struct Form1Services {
     ProcessRunner& runner;
     LazyConsole& console;
     SystemFacts& system;
+    ToolProbe& tools;
     std::string applicationFolder; // holds the tools folder
 };
 

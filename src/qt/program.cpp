@@ -21,11 +21,14 @@ std::string ApplicationFolder() {
 
 void ConfigureApplication(QApplication& application) {
     QApplication::setApplicationName(ToQString(kApplicationFacts.title));
-    QApplication::setDesktopFileName("trevanic");
-    QTimer::singleShot(0, &application, [] { QApplication::setWindowIcon(QIcon::fromTheme("trevanic")); });
+    const QString desktopId = ToQString(kApplicationFacts.desktopId);
+    QApplication::setDesktopFileName(desktopId);
+    QTimer::singleShot(0, &application,
+                       [desktopId] { QApplication::setWindowIcon(QIcon::fromTheme(desktopId)); });
 }
 
-Program::Program() : form_({settings_, ports_, dialog_, runner_, console_, system_, ApplicationFolder()}) {
+Program::Program()
+    : form_({settings_, ports_, dialog_, runner_, console_, system_, tools_, ApplicationFolder()}) {
     // A quit asked for by the desktop closes the window the way the user would, so a running tool
     // is stopped and the settings are written every time.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &form_, [this] {

@@ -8,6 +8,7 @@
 #include "qt/qt_file_dialog.h"
 #include "qt/qt_settings_store.h"
 #include "qt/serial_port_inventory.h"
+#include "qt/system_tool_probe.h"
 
 class QApplication;
 
@@ -18,7 +19,7 @@ namespace trevanic::qt {
 void ConfigureApplication(QApplication& application);
 
 // The program as it starts: the system's services and the main window over them, its tools
-// folder beside the running executable (links resolved).
+// folder beside the running executable (links resolved), the system's tools where it has none.
 class Program {
 public:
     Program();
@@ -32,6 +33,7 @@ private:
     QProcessRunner runner_;
     LazyConsole console_;
     LinuxSystemFacts system_;
+    SystemToolProbe tools_;
     Form1 form_;
 };
 

@@ -44,6 +44,13 @@ int IndexOfText(const std::vector<std::string>& list, const std::string& text) {
     return found == list.end() ? -1 : static_cast<int>(found - list.begin());
 }
 
+std::string JoinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
 std::tm LocalTimeNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -62,7 +69,7 @@ std::string ConsoleTitle(int boardIndex) {
 MainPresenter::MainPresenter(MainView& view, const PresenterServices& services, std::string applicationFolder,
                              Platform platform)
     : view_(view), settings_(services.settings), ports_(services.ports), dialog_(services.dialog),
-      runner_(services.runner), console_(services.console), system_(services.system),
+      runner_(services.runner), console_(services.console), system_(services.system), tools_(services.tools),
       applicationFolder_(std::move(applicationFolder)), platform_(platform) {}
 
 void MainPresenter::Load() {
@@ -255,8 +262,8 @@ void MainPresenter::TakeTypedFile() {
 }
 
 UploadRequest MainPresenter::RequestFromWindow() const {
-    return {BoardIndex(), applicationFolder_, PortDevicePath(view_.PortText(), platform_),
-            fileFolder_,  fileName_,          view_.AddressText()};
+    return {BoardIndex(), PortDevicePath(view_.PortText(), platform_), fileFolder_, fileName_,
+            view_.AddressText()};
 }
 
 void MainPresenter::Upload() {
@@ -274,7 +281,9 @@ void MainPresenter::Upload() {
     TakeTypedFile();
     request_ = RequestFromWindow();
     logged_ = false;
-    const Command command = BuildCommand(request_, platform_);
+    findings_.clear();
+    toolsUsed_ = ResolveTools(request_.boardIndex, applicationFolder_, platform_, tools_);
+    const Command command = BuildCommand(request_, platform_, toolsUsed_);
     commandLine_ = command.CommandLine(platform_);
     if (command.IsEmpty()) {
         ShowVerdict(RunResult::CouldNotStart("no flashing command for this board"));
@@ -299,13 +308,14 @@ void MainPresenter::CheckBeforeRun() {
     const std::string path = FirmwarePath(request_, platform_);
     FirmwareImage image;
     Attempt([&] { image = system_.ReadFirmware(path); });
-    const auto findings = CheckFirmware(request_.boardIndex, request_.startAddress, request_.fileName, image);
-    std::string tooltip;
-    for (const auto& finding : findings) {
+    findings_ = CheckFirmware(request_.boardIndex, request_.startAddress, request_.fileName, image);
+    Attempt([&] {
+        for (auto& finding : MissingToolFindings(request_.boardIndex, toolsUsed_, platform_, tools_))
+            findings_.push_back(std::move(finding));
+    });
+    for (const auto& finding : findings_)
         Attempt([&] { console_.AppendNote("Check: " + finding); });
-        tooltip += (tooltip.empty() ? "" : "\n") + finding;
-    }
-    view_.SetStatusTooltip(tooltip);
+    view_.SetStatusTooltip(JoinedLines(findings_));
 }
 
 void MainPresenter::StartRun(RunPhase phase, const Command& command) {
@@ -349,9 +359,11 @@ DiagnosisContext MainPresenter::ContextForDiagnosis() {
 }
 
 // The cause and the next step go into the status label's tooltip and into the log, where they
-// stay; the caption keeps to the verdict words.
+// stay; the caption keeps to the verdict words. What the checks found stays under them.
 void MainPresenter::ShowDiagnosis(const Diagnosis& diagnosis) {
-    view_.SetStatusTooltip(diagnosis.what + "\n" + diagnosis.nextStep);
+    std::vector<std::string> lines{diagnosis.what, diagnosis.nextStep};
+    lines.insert(lines.end(), findings_.begin(), findings_.end());
+    view_.SetStatusTooltip(JoinedLines(lines));
     Attempt([&] { console_.AppendNote(">> " + diagnosis.what + "\n>> " + diagnosis.nextStep); });
 }
 
@@ -374,7 +386,7 @@ void MainPresenter::ToolEnded(const RunResult& result) {
     const bool verifyNext = phase_ == RunPhase::Writing && verifyAfterWriting_ && !cancelRequested_ &&
                             result.ExitedCleanly() && request_.boardIndex == 0;
     if (verifyNext) {
-        StartRun(RunPhase::Verifying, BuildVerifyCommand(request_, platform_));
+        StartRun(RunPhase::Verifying, BuildVerifyCommand(request_, platform_, toolsUsed_));
         return;
     }
     FinishUpload(result);

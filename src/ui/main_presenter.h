@@ -10,6 +10,7 @@
 #include "upload/command.h"
 #include "upload/diagnosis.h"
 #include "upload/process_runner.h"
+#include "upload/tool_locator.h"
 #include "upload/tool_progress.h"
 #include "upload/upload_request.h"
 
@@ -30,6 +31,7 @@ struct PresenterServices {
     ProcessRunner& runner;
     ConsoleView& console;
     SystemFacts& system;
+    ToolProbe& tools;
 };
 
 // Every decision of the main window: a shell forwards each control event to one method here and
@@ -81,6 +83,7 @@ public:
     const std::string& CommandLine() const { return commandLine_; }
     // Empty when the last tool did not exit by itself (it could not start or was killed).
     std::optional<std::int32_t> ExitStatus() const { return exitStatus_; }
+    // Why the last tool could not start or did not end normally; empty when it exited.
 
 private:
     enum class RunPhase { Idle, Writing, Verifying };
@@ -112,6 +115,7 @@ private:
     ProcessRunner& runner_;
     ConsoleView& console_;
     SystemFacts& system_;
+    ToolProbe& tools_;
     const std::string applicationFolder_;
     const Platform platform_;
 
@@ -133,6 +137,8 @@ private:
     bool cancelRequested_ = false;
     bool logged_ = false; // the console shows this upload
     UploadRequest request_;
+    ToolPaths toolsUsed_;
+    std::vector<std::string> findings_; // of the checks before the run
     std::optional<ToolOutputInterpreter> progress_;
     std::optional<DiagnosisWatcher> diagnosis_;
 };

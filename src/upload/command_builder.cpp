@@ -38,10 +38,11 @@ void AddWords(std::vector<Argument>& arguments, std::initializer_list<std::strin
 }
 
 // operation: "w" writes the file into the flash, "v" reads the flash back and compares.
-Command AvrdudeCommand(const UploadRequest& request, const PathJoiner& path, std::string_view operation) {
+Command AvrdudeCommand(const UploadRequest& request, const ToolPaths& tools, const PathJoiner& path,
+                       std::string_view operation) {
     std::vector<Argument> arguments;
-    arguments.push_back({Quoted(path(request.applicationFolder, {"tools", "avrdude"}))});
-    arguments.push_back({Plain("-C"), Quoted(path(request.applicationFolder, {"tools", "avrdude.conf"}))});
+    arguments.push_back({Quoted(tools.program)});
+    arguments.push_back({Plain("-C"), Quoted(tools.config)});
     AddWords(arguments, {"-v", "-V", "-patmega328p", "-carduino"});
     arguments.push_back({Plain("-P"), Plain(request.port)});
     AddWords(arguments, {"-b115200", "-D"});
@@ -50,11 +51,11 @@ Command AvrdudeCommand(const UploadRequest& request, const PathJoiner& path, std
     return Command(std::move(arguments));
 }
 
-Command UploadPyCommand(const UploadRequest& request, const PathJoiner& path) {
+Command UploadPyCommand(const UploadRequest& request, const ToolPaths& tools, const PathJoiner& path) {
     std::vector<Argument> arguments;
-    arguments.push_back({Quoted(path(request.applicationFolder, {"tools", "python3", "python3"}))});
+    arguments.push_back({Quoted(tools.program)});
     AddWords(arguments, {"-I"});
-    arguments.push_back({Quoted(path(request.applicationFolder, {"tools", "upload.py"}))});
+    arguments.push_back({Quoted(tools.script)});
     AddWords(arguments, {"--chip", "esp8266", "--port"});
     arguments.push_back({Plain(request.port)});
     AddWords(arguments, {"--baud", "115200", "--before", "default_reset", "--after", "hard_reset",
@@ -63,10 +64,9 @@ Command UploadPyCommand(const UploadRequest& request, const PathJoiner& path) {
     return Command(std::move(arguments));
 }
 
-Command EsptoolCommand(const UploadRequest& request, const PathJoiner& path, Platform platform) {
-    const std::string_view tool = platform == Platform::Windows ? "esptool.exe" : "esptool";
+Command EsptoolCommand(const UploadRequest& request, const ToolPaths& tools, const PathJoiner& path) {
     std::vector<Argument> arguments;
-    arguments.push_back({Quoted(path(request.applicationFolder, {"tools", tool}))});
+    arguments.push_back({Quoted(tools.program)});
     AddWords(arguments, {"--chip", "esp32", "--port"});
     arguments.push_back({Plain(request.port)});
     AddWords(arguments,
@@ -79,15 +79,35 @@ Command EsptoolCommand(const UploadRequest& request, const PathJoiner& path, Pla
 
 } // namespace
 
-Command BuildCommand(const UploadRequest& request, Platform platform) {
+ToolPaths ToolsFolderPaths(int boardIndex, const std::string& applicationFolder, Platform platform) {
+    const PathJoiner path(platform);
+    switch (boardIndex) {
+    case 0:
+        return {path(applicationFolder, {"tools", "avrdude"}),
+                path(applicationFolder, {"tools", "avrdude.conf"}),
+                {}};
+    case 1:
+        return {path(applicationFolder, {"tools", "python3", "python3"}),
+                {},
+                path(applicationFolder, {"tools", "upload.py"})};
+    case 2:
+        return {path(applicationFolder, {"tools", platform == Platform::Windows ? "esptool.exe" : "esptool"}),
+                {},
+                {}};
+    default:
+        return {};
+    }
+}
+
+Command BuildCommand(const UploadRequest& request, Platform platform, const ToolPaths& tools) {
     const PathJoiner path(platform);
     switch (request.boardIndex) {
     case 0:
-        return AvrdudeCommand(request, path, "w");
+        return AvrdudeCommand(request, tools, path, "w");
     case 1:
-        return UploadPyCommand(request, path);
+        return UploadPyCommand(request, tools, path);
     case 2:
-        return EsptoolCommand(request, path, platform);
+        return EsptoolCommand(request, tools, path);
     default:
         return {};
     }
@@ -97,10 +117,10 @@ std::string FirmwarePath(const UploadRequest& request, Platform platform) {
     return PathJoiner(platform)(request.folder, {request.fileName});
 }
 
-Command BuildVerifyCommand(const UploadRequest& request, Platform platform) {
+Command BuildVerifyCommand(const UploadRequest& request, Platform platform, const ToolPaths& tools) {
     if (request.boardIndex != 0)
         return {};
-    return AvrdudeCommand(request, PathJoiner(platform), "v");
+    return AvrdudeCommand(request, tools, PathJoiner(platform), "v");
 }
 
 } // namespace trevanic

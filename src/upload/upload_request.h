@@ -8,7 +8,6 @@ namespace trevanic {
 // The inputs of one upload command, taken from the window as they stand.
 struct UploadRequest {
     int boardIndex = -1;
-    std::string applicationFolder; // without a trailing separator
     std::string port;
     std::string folder; // the firmware file's folder, without a trailing separator
     std::string fileName;

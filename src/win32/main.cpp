@@ -4,6 +4,7 @@
 #include "win32/application_folder.h"
 #include "win32/com_scope.h"
 #include "win32/console_process_runner.h"
+#include "win32/file_tool_probe.h"
 #include "win32/main_window.h"
 #include "win32/open_file_dialog.h"
 #include "win32/registry_settings_store.h"
@@ -55,7 +56,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     WmiPortInventory ports;
     OpenFileDialog dialog;
     ConsoleProcessRunner runner;
-    MainWindow window(instance, {settings, ports, dialog, runner}, ApplicationFolder());
+    FileToolProbe tools;
+    MainWindow window(instance, {settings, ports, dialog, runner, tools}, ApplicationFolder());
     if (!window.Create(showCommand))
         return 1;
     return RunMessageLoop(window.Handle());

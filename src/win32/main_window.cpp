@@ -39,7 +39,7 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
 
 MainWindow::MainWindow(HINSTANCE instance, const MainWindowServices& services, std::string applicationFolder)
     : instance_(instance), about_(instance),
-      presenter_(*this, services.settings, services.ports, services.dialog, services.runner,
+      presenter_(*this, services.settings, services.ports, services.dialog, services.runner, services.tools,
                  std::move(applicationFolder), Platform::Windows) {
     RegisterWindowClass(instance, &OwnedWindowProc<MainWindow>);
 }

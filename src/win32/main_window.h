@@ -7,6 +7,7 @@
 #include "ui/main_presenter.h"
 #include "ui/main_view.h"
 #include "upload/process_runner.h"
+#include "upload/tool_locator.h"
 #include "win32/about_window.h"
 #include "win32/gdi_font.h"
 
@@ -21,6 +22,7 @@ struct MainWindowServices {
     PortInventory& ports;
     FileDialog& dialog;
     ProcessRunner& runner;
+    ToolProbe& tools;
 };
 
 // Form1 on the Win32 API. The window procedure turns each control event into one presenter call;

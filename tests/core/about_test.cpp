@@ -8,7 +8,8 @@ namespace trevanic {
 namespace {
 
 TEST(AboutText, ReadsLineByLineWithCrLf) {
-    const ApplicationFacts facts{"Trevanic", 1, 0, 1, "20230606 20240103", "(c) the authors"};
+    const ApplicationFacts facts{"Trevanic",       1, 0, 1, "20230606 20240103", "(c) the authors",
+                                 "org.example.App"};
     EXPECT_EQ(WindowCaption(facts), "Trevanic 1.0.1");
     EXPECT_EQ(AboutText(facts),
               "Trevanic 1.0.1 built 20230606 20240103\r\n\r\nutility for upload firmware\r\n"
@@ -19,6 +20,7 @@ TEST(AboutText, TheBuildSuppliesTheApplicationFacts) {
     EXPECT_EQ(WindowCaption(kApplicationFacts), "Trevanic 1.0.1");
     EXPECT_EQ(kApplicationFacts.comments, "20230606 20240103");
     EXPECT_FALSE(kApplicationFacts.legalNotice.empty());
+    EXPECT_EQ(kApplicationFacts.desktopId, "io.github.trevanic.Trevanic");
 }
 
 TEST(FadeBands, SplitsA300By160AreaIntoRoundedBands) {

@@ -9,7 +9,16 @@ namespace {
 
 UploadRequest Request(int board, std::string port = "COM3", std::string folder = "C:\\fw",
                       std::string file = "blink.hex", std::string address = "0x1000") {
-    return {board, "C:\\Flash", std::move(port), std::move(folder), std::move(file), std::move(address)};
+    return {board, std::move(port), std::move(folder), std::move(file), std::move(address)};
+}
+
+// The command with the board table's own tools, as the Windows program always runs it.
+Command TableCommand(const UploadRequest& request, Platform platform, const std::string& applicationFolder) {
+    return BuildCommand(request, platform, ToolsFolderPaths(request.boardIndex, applicationFolder, platform));
+}
+
+Command WindowsCommand(const UploadRequest& request) {
+    return TableCommand(request, Platform::Windows, "C:\\Flash");
 }
 
 struct WindowsCase {
@@ -25,8 +34,7 @@ void PrintTo(const WindowsCase& c, std::ostream* os) {
 class WindowsCommandLineTest : public ::testing::TestWithParam<WindowsCase> {};
 
 TEST_P(WindowsCommandLineTest, RendersTheBoardTableLine) {
-    EXPECT_EQ(BuildCommand(GetParam().request, Platform::Windows).WindowsCommandLine(),
-              GetParam().commandLine);
+    EXPECT_EQ(WindowsCommand(GetParam().request).WindowsCommandLine(), GetParam().commandLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,9 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BuildCommand, BoardOutsideTheTableBuildsNothing) {
     for (const int board : {-1, 3, 100}) {
-        EXPECT_TRUE(BuildCommand(Request(board), Platform::Windows).IsEmpty()) << board;
-        EXPECT_TRUE(BuildCommand(Request(board), Platform::Posix).IsEmpty()) << board;
-        EXPECT_EQ(BuildCommand(Request(board), Platform::Windows).WindowsCommandLine(), "") << board;
+        EXPECT_TRUE(WindowsCommand(Request(board)).IsEmpty()) << board;
+        EXPECT_TRUE(TableCommand(Request(board), Platform::Posix, "/opt/trevanic").IsEmpty()) << board;
+        EXPECT_EQ(WindowsCommand(Request(board)).WindowsCommandLine(), "") << board;
+        const ToolPaths none = ToolsFolderPaths(board, "C:\\Flash", Platform::Windows);
+        EXPECT_EQ(none.program + none.config + none.script, "") << board;
     }
 }
 
@@ -87,13 +97,13 @@ void PrintTo(const PosixCase& c, std::ostream* os) {
 class PosixArgumentsTest : public ::testing::TestWithParam<PosixCase> {};
 
 TEST_P(PosixArgumentsTest, StartsTheToolWithOneArgumentPerValue) {
-    const Command command = BuildCommand(GetParam().request, Platform::Posix);
+    const Command command = TableCommand(GetParam().request, Platform::Posix, "/opt/trevanic");
     EXPECT_EQ(command.Program(), GetParam().program);
     EXPECT_EQ(command.Arguments(), GetParam().arguments);
 }
 
 UploadRequest PosixRequest(int board, std::string port, std::string file, std::string address = "0x0000") {
-    return {board, "/opt/trevanic", std::move(port), "/home/ann/fw", std::move(file), std::move(address)};
+    return {board, std::move(port), "/home/ann/fw", std::move(file), std::move(address)};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,9 +162,8 @@ class HostileValuesTest : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(HostileValuesTest, EachValueStaysOneArgumentOnTheWindowsCommandLine) {
     const auto& value = GetParam();
     for (const int board : {0, 1, 2}) {
-        const UploadRequest request{
-            board, "C:\\Program Files\\Flash", value.port, value.folder, value.file, value.address};
-        const Command command = BuildCommand(request, Platform::Windows);
+        const UploadRequest request{board, value.port, value.folder, value.file, value.address};
+        const Command command = TableCommand(request, Platform::Windows, "C:\\Program Files\\Flash");
         std::vector<std::string> expected{command.Program()};
         for (const auto& argument : command.Arguments())
             expected.push_back(argument);
@@ -176,8 +185,28 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"NonAscii", "COM3", "0x0", "C:\\Übungen\\ファーム", "blinkt grün.hex"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Tools found outside the tools folder take the table's places in the command, nothing else moves.
+TEST(BuildCommand, RunsTheToolsItIsGiven) {
+    const ToolPaths avrdude{"/usr/bin/avrdude", "/etc/avrdude.conf", {}};
+    EXPECT_EQ(BuildCommand(PosixRequest(0, "/dev/ttyUSB0", "blink.hex"), Platform::Posix, avrdude)
+                  .PosixCommandLine(),
+              "/usr/bin/avrdude -C/etc/avrdude.conf -v -V -patmega328p -carduino -P/dev/ttyUSB0 -b115200 -D "
+              "-Uflash:w:/home/ann/fw/blink.hex:i");
+    const ToolPaths python{"/usr/bin/python3", {}, "/home/ann/.arduino15/esp8266/3.1.2/tools/upload.py"};
+    EXPECT_EQ(
+        BuildCommand(PosixRequest(1, "/dev/ttyUSB0", "fw.bin"), Platform::Posix, python).PosixCommandLine(),
+        "/usr/bin/python3 -I /home/ann/.arduino15/esp8266/3.1.2/tools/upload.py --chip esp8266 --port "
+        "/dev/ttyUSB0 --baud 115200 --before default_reset --after hard_reset write_flash 0x0 "
+        "/home/ann/fw/fw.bin");
+    const ToolPaths esptool{"/home/ann/.local/bin/esptool.py", {}, {}};
+    EXPECT_EQ(
+        BuildCommand(PosixRequest(2, "/dev/ttyUSB0", "fw.bin", "0x1000"), Platform::Posix, esptool).Program(),
+        "/home/ann/.local/bin/esptool.py");
+}
+
 TEST(PosixCommandLine, QuotesWhatAShellWouldSplit) {
-    const Command command = BuildCommand(PosixRequest(1, "it's here", "my fw.bin"), Platform::Posix);
+    const Command command =
+        TableCommand(PosixRequest(1, "it's here", "my fw.bin"), Platform::Posix, "/opt/trevanic");
     const std::string line = command.PosixCommandLine();
     EXPECT_NE(line.find("--port 'it'\\''s here' --baud"), std::string::npos) << line;
     EXPECT_NE(line.find("'/home/ann/fw/my fw.bin'"), std::string::npos) << line;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_services.h"
+#include "fakes/fake_tool_probe.h"
 #include "ui/main_presenter.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ public:
     MainPresenter& Presenter() {
         if (!presenter)
             presenter = std::make_unique<MainPresenter>(
-                view, PresenterServices{settings, ports, dialog, runner, console, system},
+                view, PresenterServices{settings, ports, dialog, runner, console, system, tools},
                 platform == Platform::Windows ? "C:\\Flash" : "/opt/trevanic", platform);
         return *presenter;
     }
@@ -67,6 +68,7 @@ public:
     FakeProcessRunner runner;
     FakeConsoleView console;
     testing::FakeSystemFacts system;
+    testing::FakeToolProbe tools;
     Platform platform = Platform::Windows;
     std::unique_ptr<MainPresenter> presenter;
 };
@@ -423,6 +425,28 @@ TEST_F(MainWindowTest, UploadRunsTheBoardCommandFromTheWindow) {
     EXPECT_EQ(runner.commands[0].WindowsCommandLine(), expected);
     EXPECT_EQ(Presenter().CommandLine(), expected);
     EXPECT_EQ(view.statusCaption, "Upload OK");
+}
+
+// The check names the missing tool and how to get it before the run; the board's command still
+// runs, as a check never blocks, and its failure to start is the upload's end.
+TEST_F(MainWindowTest, AMissingToolIsNamedWithWhereToPutIt) {
+    tools.everyFileExists = false;
+    PrepareUpload(1, 2, "master_v2.bin");
+    Presenter().Upload();
+    const std::string finding = "C:\\Flash\\tools\\esptool.exe is missing: put esptool.exe (esptool "
+                                "for Windows) into the tools folder C:\\Flash\\tools.";
+    EXPECT_TRUE(console.HasNoteContaining(finding)) << ::testing::PrintToString(console.notes);
+    EXPECT_NE(view.statusTooltip.find(finding), std::string::npos);
+    ASSERT_EQ(runner.commands.size(), 1u);
+    EXPECT_EQ(Presenter().CommandLine().rfind(R"("C:\Flash\tools\esptool.exe" --chip esp32)", 0), 0u);
+    runner.End(RunResult::CouldNotStart("The system cannot find the file specified."));
+    EXPECT_EQ(view.statusCaption, "Upload failed");
+    EXPECT_EQ(Presenter().ExitStatus(), std::nullopt);
+    EXPECT_NE(view.statusTooltip.find(finding), std::string::npos) << view.statusTooltip;
+
+    tools.files["C:\\Flash\\tools\\esptool.exe"] = true;
+    Presenter().Upload();
+    EXPECT_FALSE(console.HasNoteContaining("is missing"));
 }
 
 TEST_F(MainWindowTest, UploadNeedsAFileAndABoard) {

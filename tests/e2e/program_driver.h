@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The program as main() builds it (the system's settings, ports, file dialog and process runner),
-// with its application folder somewhere temporary, driven through its windows as a user would.
+// The program as main() builds it (the system's settings, ports, file dialog, process runner and tool
+// search), with its application folder somewhere temporary, driven through its windows as a user would.
 #pragma once
 
 #include "qt/console_window.h"
@@ -11,6 +11,7 @@
 #include "qt/qt_file_dialog.h"
 #include "qt/qt_settings_store.h"
 #include "qt/serial_port_inventory.h"
+#include "qt/system_tool_probe.h"
 #include "qt_test_support.h"
 
 #include <QApplication>
@@ -63,7 +64,8 @@ class Program {
 public:
     explicit Program(const QString& applicationFolder)
         : form_(std::make_unique<qt::Form1>(qt::Form1Services{settings_, ports_, dialog_, runner_, console_,
-                                                              system_, applicationFolder.toStdString()})) {
+                                                              system_, tools_,
+                                                              applicationFolder.toStdString()})) {
         form_->show();
         if (!QTest::qWaitForWindowExposed(form_.get()))
             qFatal("the main window did not show");
@@ -157,6 +159,7 @@ private:
     qt::QProcessRunner runner_;
     qt::LazyConsole console_;
     qt::LinuxSystemFacts system_;
+    qt::SystemToolProbe tools_;
     std::unique_ptr<qt::Form1> form_;
 };
 

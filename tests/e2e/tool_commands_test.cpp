@@ -55,6 +55,7 @@ private slots:
         application_ = root_.filePath("Trevanic Ü app");
         QVERIFY(Link(RECORDING_TOOL, application_ + "/tools/python3/python3"));
         QVERIFY(Link(RECORDING_TOOL, application_ + "/tools/esptool"));
+        QVERIFY(WriteFile(application_ + "/tools/upload.py", "# stands in for the ESP8266 core's\n"));
         record_ = root_.filePath("arguments");
         qputenv("TREVANIC_RECORD_FILE", QFile::encodeName(record_));
         for (const char* name : {"grüße v2.bin", "grüße_v2.bin", "master_v3 fw.bin"})

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// An Uno flashed for real: the program's windows, Debian's avrdude from the tools folder and the
-// simulated board on a pseudo-terminal.
+// An Uno flashed for real: the program's windows, Debian's avrdude and the simulated board on a
+// pseudo-terminal. The program has no tools folder, as after a fresh build, so it must find the
+// system's avrdude by itself.
 
 #include "program_driver.h"
 #include "sim_harness.h"
@@ -10,6 +11,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -41,6 +43,7 @@ class UnoUploadTest : public QObject {
 
     QTemporaryDir root_;
     QString application_;
+    QString avrdude_;
     QString firmwareFolder_;
 
     // A hex file that does not end on a page boundary, so the last page goes half-filled.
@@ -53,12 +56,11 @@ class UnoUploadTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(root_.isValid());
-        QVERIFY2(QFileInfo("/usr/bin/avrdude").isExecutable() && QFileInfo("/etc/avrdude.conf").exists(),
-                 "these tests flash with Debian's avrdude: apt-get install avrdude");
-        // Spaces in the program's own folder reach avrdude inside single arguments.
+        avrdude_ = QStandardPaths::findExecutable("avrdude");
+        if (avrdude_.isEmpty() || !QFileInfo("/etc/avrdude.conf").isFile())
+            QSKIP("avrdude is not installed (sudo apt install avrdude): the Uno uploads are skipped");
         application_ = root_.filePath("Trevanic app");
-        QVERIFY(Link("/usr/bin/avrdude", application_ + "/tools/avrdude"));
-        QVERIFY(Link("/etc/avrdude.conf", application_ + "/tools/avrdude.conf"));
+        QVERIFY(QDir().mkpath(application_));
         firmwareFolder_ = root_.filePath("firmware");
         QVERIFY(QDir().mkpath(firmwareFolder_));
     }
@@ -81,6 +83,8 @@ private slots:
         QCOMPARE(program.StatusColour(), kDarkGreenText);
         QVERIFY2(harness::flashWith(image) == uno.flash(), qPrintable(program.Console().LogText()));
         QVERIFY(program.Console().LogText().contains("bytes of flash written"));
+        QVERIFY2(program.Console().LogText().startsWith(avrdude_ + " -C/etc/avrdude.conf "),
+                 qPrintable(program.Console().LogText()));
 
         program.Close();
         const QSettings settings("Trevanic", "Trevanic");

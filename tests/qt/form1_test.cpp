@@ -2,6 +2,7 @@
 // The main window driven as a user would, with stand-ins for the system's services.
 
 #include "fakes/fake_services.h"
+#include "fakes/fake_tool_probe.h"
 #include "qt/console_window.h"
 #include "qt/form1.h"
 #include "qt/form_about.h"
@@ -48,11 +49,12 @@ class Form1Test : public QObject {
     FakeProcessRunner runner_;
     LazyConsole console_;
     trevanic::testing::FakeSystemFacts system_;
+    trevanic::testing::FakeToolProbe tools_;
     std::unique_ptr<Form1> form_;
 
     void Open() {
         form_ = std::make_unique<Form1>(
-            Form1Services{settings_, ports_, dialog_, runner_, console_, system_, "/opt/trevanic"});
+            Form1Services{settings_, ports_, dialog_, runner_, console_, system_, tools_, "/opt/trevanic"});
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }

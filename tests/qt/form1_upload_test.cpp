@@ -3,6 +3,7 @@
 // place of avrdude.
 
 #include "fakes/fake_services.h"
+#include "fakes/fake_tool_probe.h"
 #include "qt/console_window.h"
 #include "qt/form1.h"
 #include "qt/qprocess_runner.h"
@@ -40,6 +41,7 @@ class Form1UploadTest : public QObject {
     QProcessRunner runner_;
     LazyConsole console_;
     trevanic::testing::FakeSystemFacts system_;
+    trevanic::testing::FakeToolProbe tools_; // says every tool is there: the runner meets the missing one
     std::unique_ptr<Form1> form_;
 
     void InstallAvrdude(const QByteArray& body) {
@@ -52,7 +54,7 @@ class Form1UploadTest : public QObject {
     }
     void OpenReadyForUno() {
         form_ = std::make_unique<Form1>(Form1Services{settings_, ports_, dialog_, runner_, console_, system_,
-                                                      application_.path().toStdString()});
+                                                      tools_, application_.path().toStdString()});
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
         ChooseFromList(Find<QComboBox>(*form_, "Combo2"), 0);
@@ -117,7 +119,7 @@ private slots:
                                     closing);
     }
 
-    void aMissingToolIsAFailedUploadWithTheReasonInTheConsole() {
+    void aToolThatCannotStartIsAFailedUploadWithTheReasonInTheConsole() {
         OpenReadyForUno();
         PressUpload();
         QTRY_COMPARE(Status(), "Upload failed");

@@ -3,6 +3,7 @@
 // place and folder again after a restart.
 
 #include "fakes/fake_services.h"
+#include "fakes/fake_tool_probe.h"
 #include "qt/console_window.h"
 #include "qt/form1.h"
 #include "qt/qt_settings_store.h"
@@ -35,6 +36,7 @@ class SettingsRestartTest : public QObject {
     FakeProcessRunner runner_;
     LazyConsole console_;
     trevanic::testing::FakeSystemFacts system_;
+    trevanic::testing::FakeToolProbe tools_;
 
     // One run of the program: its own store over the same file, as after a restart.
     struct Run {
@@ -43,8 +45,8 @@ class SettingsRestartTest : public QObject {
     };
     std::unique_ptr<Run> Start() {
         auto run = std::make_unique<Run>();
-        run->form = std::make_unique<Form1>(
-            Form1Services{run->settings, ports_, dialog_, runner_, console_, system_, "/opt/trevanic"});
+        run->form = std::make_unique<Form1>(Form1Services{run->settings, ports_, dialog_, runner_, console_,
+                                                          system_, tools_, "/opt/trevanic"});
         run->form->show();
         if (!QTest::qWaitForWindowExposed(run->form.get()))
             qFatal("the window did not show");

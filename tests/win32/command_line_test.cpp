@@ -33,23 +33,25 @@ std::vector<std::string> Intended(const Command& command) {
 
 struct HostileCase {
     const char* name;
+    std::string applicationFolder;
     UploadRequest request; // board index set per run
 };
 
 const HostileCase kHostileCases[] = {
-    {"plain", {0, R"(C:\Flash)", "COM3", R"(C:\fw)", "blink.hex", "0x1000"}},
+    {"plain", R"(C:\Flash)", {0, "COM3", R"(C:\fw)", "blink.hex", "0x1000"}},
     {"port that adds an option",
-     {0, R"(C:\Flash)", "COM3 --after no_reset", R"(C:\fw)", "blink.hex", "0x1000"}},
-    {"address that closes a quote", {0, R"(C:\Flash)", "COM3", R"(C:\fw)", "fw.bin", R"(0x1000" & calc)"}},
+     R"(C:\Flash)",
+     {0, "COM3 --after no_reset", R"(C:\fw)", "blink.hex", "0x1000"}},
+    {"address that closes a quote", R"(C:\Flash)", {0, "COM3", R"(C:\fw)", "fw.bin", R"(0x1000" & calc)"}},
     {"folders with spaces and a trailing backslash",
-     {0, R"(C:\dir with space)", "COM3", R"(C:\dir with space\)", "my fw.hex", "0x0000"}},
-    {"empty values", {0, R"(C:\Flash)", "", "", "", ""}},
-    {"backslashes before quotes", {0, R"(C:\Flash)", R"(COM3\")", R"(C:\a\\)", R"(x\"y.hex)", R"(\\"0x0)"}},
+     R"(C:\dir with space)",
+     {0, "COM3", R"(C:\dir with space\)", "my fw.hex", "0x0000"}},
+    {"empty values", R"(C:\Flash)", {0, "", "", "", ""}},
+    {"backslashes before quotes", R"(C:\Flash)", {0, R"(COM3\")", R"(C:\a\\)", R"(x\"y.hex)", R"(\\"0x0)"}},
     {"tabs and non-ASCII",
-     {0,
-      "C:\\Pr\xC3\xBC"
-      "fung",
-      "COM\t3", "C:\\\xE2\x9C\x93 fw", "f\xC3\xBCr.hex", "0x0\t"}},
+     "C:\\Pr\xC3\xBC"
+     "fung",
+     {0, "COM\t3", "C:\\\xE2\x9C\x93 fw", "f\xC3\xBCr.hex", "0x0\t"}},
 };
 
 void PrintTo(const HostileCase& hostile, std::ostream* out) {
@@ -61,7 +63,9 @@ class CommandLineRoundTrip : public ::testing::TestWithParam<std::tuple<HostileC
 TEST_P(CommandLineRoundTrip, WindowsSplitsTheLineIntoTheIntendedArguments) {
     auto [hostile, board] = GetParam();
     hostile.request.boardIndex = board;
-    const Command command = BuildCommand(hostile.request, Platform::Windows);
+    const Command command =
+        BuildCommand(hostile.request, Platform::Windows,
+                     ToolsFolderPaths(board, hostile.applicationFolder, Platform::Windows));
     EXPECT_EQ(SplitByWindows(command.WindowsCommandLine()), Intended(command))
         << command.WindowsCommandLine();
 }

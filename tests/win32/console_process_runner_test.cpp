@@ -24,8 +24,8 @@ protected:
     }
 
     Command EsptoolCommand(const std::string& port, const std::string& address) const {
-        return BuildCommand({2, app.Utf8(), port, R"(C:\my fw)", "master_v2.bin", address},
-                            Platform::Windows);
+        return BuildCommand({2, port, R"(C:\my fw)", "master_v2.bin", address}, Platform::Windows,
+                            ToolsFolderPaths(2, app.Utf8(), Platform::Windows));
     }
 
     testing::ScratchFolder app;
@@ -65,8 +65,8 @@ TEST_F(ConsoleProcessRunnerTest, FindsToolsNamedWithoutTheirExtension) {
     for (const int board : {0, 1}) {
         std::filesystem::remove(log);
         SetExitCode(board + 1);
-        const Command command =
-            BuildCommand({board, app.Utf8(), "COM3", "C:\\fw", "blink.hex", ""}, Platform::Windows);
+        const Command command = BuildCommand({board, "COM3", "C:\\fw", "blink.hex", ""}, Platform::Windows,
+                                             ToolsFolderPaths(board, app.Utf8(), Platform::Windows));
         const RunResult result = runner.Run(command);
         EXPECT_EQ(result.ending, RunResult::Ending::Exited) << "board " << board << ": " << result.reason;
         EXPECT_EQ(result.exitStatus, board + 1);

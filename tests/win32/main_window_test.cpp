@@ -8,6 +8,7 @@
 #include "upload/board_table.h"
 #include "win32/console_process_runner.h"
 #include "win32/control_ids.h"
+#include "win32/file_tool_probe.h"
 #include "win32/registry_settings_store.h"
 #include "win32/utf.h"
 #include "win32_test_support.h"
@@ -15,6 +16,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 namespace trevanic::win32 {
@@ -32,8 +34,9 @@ protected:
     }
 
     void Open() {
-        window = std::make_unique<MainWindow>(
-            GetModuleHandleW(nullptr), MainWindowServices{settings, ports, dialog, runner}, app.Utf8());
+        window = std::make_unique<MainWindow>(GetModuleHandleW(nullptr),
+                                              MainWindowServices{settings, ports, dialog, runner, tools},
+                                              app.Utf8());
         ASSERT_TRUE(window->Create(SW_SHOWNORMAL));
         const auto handle = reinterpret_cast<INT_PTR>(window->Handle());
         SetEnvironmentVariableW(L"TREVANIC_TOOL_WINDOW", std::to_wstring(handle).c_str());
@@ -116,6 +119,7 @@ protected:
     trevanic::testing::FakePortInventory ports;
     trevanic::testing::FakeFileDialog dialog;
     ConsoleProcessRunner runner;
+    FileToolProbe tools;
     ScratchFolder app;
     std::filesystem::path log = app.Path() / L"tool.log";
     std::unique_ptr<MainWindow> window;
@@ -348,6 +352,7 @@ TEST_F(MainWindowTest, AnUploadRunsTheToolAndShowsHowItEnded) {
         {-1, "", 0x008000},
     };
     InstallRecordingTool(app.Path(), "tools\\avrdude.exe");
+    std::ofstream(app.Path() / L"tools" / L"avrdude.conf") << "# the recording tool reads no configuration\n";
     Open();
     PrepareUpload(0, "blink.hex");
     for (const auto& c : cases) {
@@ -376,6 +381,11 @@ TEST_F(MainWindowTest, AToolThatDoesNotExistIsAFailedUpload) {
     EXPECT_EQ(Text(Label1), "Upload failed");
     EXPECT_EQ(StatusColour(), 0x0000FFu);
     EXPECT_TRUE(IsWindowEnabled(window->Handle()));
+    EXPECT_EQ(window->Presenter().FailureReason(),
+              app.Utf8() +
+                  "\\tools\\esptool.exe is missing: put esptool.exe (esptool for Windows) into the tools "
+                  "folder " +
+                  app.Utf8() + "\\tools.");
 }
 
 TEST_F(MainWindowTest, NothingRunsWithoutAFile) {
