@@ -111,12 +111,14 @@ protected:
         Click(Command3);
     }
 
-    std::string PortTooltip() const {
+    std::string PortTooltip() const { return TooltipOf(Combo1); }
+
+    std::string TooltipOf(int id) const {
         wchar_t text[256] = L"";
         TTTOOLINFOW tool{};
         tool.cbSize = TTTOOLINFOW_V2_SIZE;
         tool.hwnd = window->Handle();
-        tool.uId = reinterpret_cast<UINT_PTR>(Control(Combo1));
+        tool.uId = reinterpret_cast<UINT_PTR>(Control(id));
         tool.lpszText = text;
         SendMessageW(window->Tooltips(), TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
         return Narrow(text);
@@ -429,6 +431,15 @@ TEST_F(MainWindowTest, ClosingDuringARunStopsTheToolAndStillClosesAndSaves) {
     EXPECT_TRUE(ProcessEnded(tool));
     EXPECT_EQ(key.Value("Form1.Top"), "1500");
     EXPECT_EQ(key.Value("Com"), "COM3");
+}
+
+TEST_F(MainWindowTest, TheStatusLabelCarriesTheExplanationAsItsTooltip) {
+    Open();
+    EXPECT_EQ(TooltipOf(Label1), "");
+    window->SetStatusTooltip("The port is taken by another program.");
+    EXPECT_EQ(TooltipOf(Label1), "The port is taken by another program.");
+    EXPECT_TRUE(GetWindowLongPtrW(Control(Label1), GWL_STYLE) & SS_NOTIFY)
+        << "the mouse would never reach it";
 }
 
 TEST_F(MainWindowTest, AToolThatDoesNotExistIsAFailedUpload) {
