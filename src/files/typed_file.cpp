@@ -1,18 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "files/typed_file.h"
 
+#include "upload/trimmed.h"
+
 #include <algorithm>
 
 namespace trevanic {
 
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 // Explorer's "Copy as path" puts the path in double quotes, which no Windows name may hold.
 std::string_view WithoutQuotes(std::string_view text) {

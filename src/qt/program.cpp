@@ -17,18 +17,35 @@ std::string ApplicationFolder() {
     return QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath().toStdString();
 }
 
+// Looks the window icon up in the icon theme once the window has painted for the first time:
+// the theme lookup reads icon folders, and the user wants to see the window first.
+class IconAfterFirstPaint : public QObject {
+public:
+    explicit IconAfterFirstPaint(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                QApplication::setWindowIcon(QIcon::fromTheme(ToQString(kApplicationFacts.desktopId)));
+                deleteLater();
+            });
+        }
+        return false;
+    }
+};
+
 } // namespace
 
-void ConfigureApplication(QApplication& application) {
+void ConfigureApplication(QApplication&) {
     QApplication::setApplicationName(ToQString(kApplicationFacts.title));
-    const QString desktopId = ToQString(kApplicationFacts.desktopId);
-    QApplication::setDesktopFileName(desktopId);
-    QTimer::singleShot(0, &application,
-                       [desktopId] { QApplication::setWindowIcon(QIcon::fromTheme(desktopId)); });
+    QApplication::setDesktopFileName(ToQString(kApplicationFacts.desktopId));
 }
 
 Program::Program()
     : form_({settings_, ports_, dialog_, runner_, console_, system_, tools_, ApplicationFolder()}) {
+    new IconAfterFirstPaint(form_);
     // A quit asked for by the desktop closes the window the way the user would, so a running tool
     // is stopped and the settings are written every time.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &form_, [this] {

@@ -14,8 +14,7 @@ class QApplication;
 
 namespace trevanic::qt {
 
-// Names the application after the program's facts; the window icon follows once the event loop
-// runs, so looking it up in the icon theme does not hold back the first paint.
+// Names the application and its desktop entry after the program's facts.
 void ConfigureApplication(QApplication& application);
 
 // The program as it starts: the system's services and the main window over them, its tools

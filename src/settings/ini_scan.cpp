@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "settings/ini_scan.h"
 
+#include "upload/trimmed.h"
+
 namespace trevanic {
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 // A value written in quotes loses them, as the strict reader would take it.
 std::string_view Unquoted(std::string_view value) {
@@ -27,7 +21,7 @@ IniScan ScanIni(std::string_view text, std::string_view section) {
     std::string_view current;
     while (!text.empty()) {
         const auto end = text.find('\n');
-        const std::string_view line = Trim(text.substr(0, end));
+        const std::string_view line = Trimmed(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         if (line.empty() || line.front() == ';' || line.front() == '#')
             continue;
@@ -40,7 +34,7 @@ IniScan ScanIni(std::string_view text, std::string_view section) {
             continue;
         ++scan.keyLines;
         if (current == section)
-            scan.values.emplace_back(Trim(line.substr(0, equals)), Unquoted(Trim(line.substr(equals + 1))));
+            scan.values.emplace_back(Trimmed(line.substr(0, equals)), Unquoted(Trimmed(line.substr(equals + 1))));
     }
     return scan;
 }

@@ -16,8 +16,14 @@ constexpr std::uint32_t kEspBootloaderAddress = 0x1000;
 
 enum class EspImageKind { None, Application, Merged };
 
+// Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about "\"" + std::string(...).
 std::string Quoted(std::string_view fileName) {
-    return "\"" + std::string(fileName) + "\"";
+    std::string quoted;
+    quoted.reserve(fileName.size() + 2);
+    quoted += '"';
+    quoted += fileName;
+    quoted += '"';
+    return quoted;
 }
 
 std::string HexAddress(std::uint32_t address) {

@@ -35,8 +35,9 @@ public:
     virtual void ToolEnded(const RunResult& result) = 0;
 };
 
-// Starts a flashing tool without waiting for it. Errors are results, not exceptions: whatever
-// goes wrong reaches the listener as the run's ending.
+// Starts a flashing tool without waiting for it. A tool that cannot be started is an ending like
+// any other and reaches the listener; like every service, the runner throws only when it fails
+// itself.
 class ProcessRunner {
 public:
     virtual ~ProcessRunner() = default;

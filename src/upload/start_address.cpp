@@ -1,19 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "upload/start_address.h"
 
+#include "upload/trimmed.h"
+
 #include <charconv>
 #include <string>
 
 namespace trevanic {
 
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 int BaseOf(std::string_view text) {
     if (text.size() < 2 || text[0] != '0')

@@ -4,14 +4,15 @@
 #include "ui/about_text.h"
 #include "ui/application_facts.h"
 #include "ui/colour.h"
+#include "ui/screen_geometry.h"
 #include "win32/client_size.h"
 #include "win32/control_ids.h"
 #include "win32/fade_form.h"
 #include "win32/owned_window_proc.h"
+#include "win32/point_font.h"
 #include "win32/twips.h"
 #include "win32/utf.h"
-
-#include <algorithm>
+#include "win32/window_class.h"
 
 namespace trevanic::win32 {
 
@@ -26,17 +27,9 @@ constexpr float kLabelTop = 120;
 constexpr float kLabelWidth = 4455;
 constexpr float kLabelHeight = 2175;
 
-void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    if (GetClassInfoExW(instance, kClassName, &windowClass))
-        return;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass); // no background brush: the gradient covers the whole client area
+ScreenRect RectOf(const RECT& rect) {
+    return {static_cast<double>(rect.left), static_cast<double>(rect.top),
+            static_cast<double>(rect.right - rect.left), static_cast<double>(rect.bottom - rect.top)};
 }
 
 // Centred over the other window, but kept inside the work area of its monitor.
@@ -44,20 +37,18 @@ POINT CentredOver(HWND other, SIZE size) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(other, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT work = monitor.rcWork;
-    RECT area = work;
+    RECT area = monitor.rcWork;
     if (other)
         GetWindowRect(other, &area);
-    const LONG left = area.left + (area.right - area.left - size.cx) / 2;
-    const LONG top = area.top + (area.bottom - area.top - size.cy) / 2;
-    return {std::max(work.left, std::min(left, work.right - size.cx)),
-            std::max(work.top, std::min(top, work.bottom - size.cy))};
+    const ScreenRect place = CentredInside(RectOf(area), size.cx, size.cy, RectOf(monitor.rcWork));
+    return {static_cast<LONG>(place.left), static_cast<LONG>(place.top)};
 }
 
 } // namespace
 
 AboutWindow::AboutWindow(HINSTANCE instance) : instance_(instance) {
-    RegisterWindowClass(instance, &OwnedWindowProc<AboutWindow>);
+    // No background brush: the gradient covers the whole client area.
+    RegisterWindowClass(instance, kClassName, &OwnedWindowProc<AboutWindow>, nullptr);
 }
 
 AboutWindow::~AboutWindow() {
@@ -95,13 +86,13 @@ void AboutWindow::Create(HWND centreOver) {
 }
 
 void AboutWindow::ApplyLayout() {
-    Font font = CreatePointFont(L"Comic Sans MS", 12, false, dpi_);
-    SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    ScopedFont font = CreatePointFont(L"Comic Sans MS", 12, false, dpi_);
+    SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
     labelFont_ = std::move(font); // the old font goes only once the label has let go of it
-    SetWindowPos(label_, nullptr, TwipsToPixels(kLabelLeft, dpi_), TwipsToPixels(kLabelTop, dpi_),
-                 TwipsToPixels(kLabelWidth, dpi_), TwipsToPixels(kLabelHeight, dpi_),
+    SetWindowPos(label_, nullptr, PixelsFromTwips(kLabelLeft, dpi_), PixelsFromTwips(kLabelTop, dpi_),
+                 PixelsFromTwips(kLabelWidth, dpi_), PixelsFromTwips(kLabelHeight, dpi_),
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    SetClientSize(window_, TwipsToPixels(kClientWidth, dpi_), TwipsToPixels(kClientHeight, dpi_), dpi_);
+    SetClientSize(window_, PixelsFromTwips(kClientWidth, dpi_), PixelsFromTwips(kClientHeight, dpi_), dpi_);
 }
 
 void AboutWindow::Attach(HWND window) {

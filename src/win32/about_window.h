@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "win32/gdi_font.h"
+#include "win32/scoped_handles.h"
 
 #include <windows.h>
 
@@ -35,7 +35,7 @@ private:
     HWND window_ = nullptr;
     HWND label_ = nullptr;
     unsigned dpi_ = 0;
-    Font labelFont_;
+    ScopedFont labelFont_;
 };
 
 } // namespace trevanic::win32

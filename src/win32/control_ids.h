@@ -28,4 +28,16 @@ enum ControlId : int {
 };
 } // namespace form_about
 
+namespace console {
+enum ControlId : int {
+    Stage = 301,
+    Progress,
+    Log,
+    Verify,
+    CopyButton,
+    SaveLogButton,
+    FinishButton, // "Cancel" while a tool runs, "Close" afterwards
+};
+} // namespace console
+
 } // namespace trevanic::win32

@@ -22,16 +22,6 @@ std::wstring ItemText(HWND combo, int index) {
     return text;
 }
 
-int IndexMatchingText(HWND combo) {
-    const std::wstring text = WindowText(combo);
-    const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    for (int index = 0; index < count; ++index) {
-        if (ItemText(combo, index) == text)
-            return index;
-    }
-    return -1;
-}
-
 void SetList(HWND combo, const std::vector<std::string>& entries) {
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
     for (const auto& entry : entries) {

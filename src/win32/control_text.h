@@ -12,9 +12,6 @@ namespace trevanic::win32 {
 std::wstring WindowText(HWND window);
 void SetText(HWND control, const std::string& utf8);
 std::wstring ItemText(HWND combo, int index);
-// The list entry the box's text names exactly, or -1: typed text that merely resembles an entry,
-// or a selection whose text was since replaced, names none.
-int IndexMatchingText(HWND combo);
 // Replaces the list and leaves the box's text empty.
 void SetList(HWND combo, const std::vector<std::string>& entries);
 

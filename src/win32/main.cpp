@@ -2,12 +2,13 @@
 #include "settings/settings_store.h"
 #include "ui/application_facts.h"
 #include "win32/application_folder.h"
-#include "win32/com_scope.h"
-#include "win32/console_process_runner.h"
 #include "win32/file_tool_probe.h"
+#include "win32/job_process_runner.h"
+#include "win32/windows_system_facts.h"
 #include "win32/main_window.h"
 #include "win32/open_file_dialog.h"
 #include "win32/registry_settings_store.h"
+#include "win32/scoped_handles.h"
 #include "win32/wmi_port_inventory.h"
 
 #include <windows.h>
@@ -27,14 +28,16 @@ public:
     }
 
 private:
-    trevanic::win32::ComScope scope_{COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE};
+    trevanic::win32::ScopedCom scope_{COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE};
 };
 
-int RunMessageLoop(HWND window) {
+int RunMessageLoop() {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (IsWindow(window) && IsDialogMessageW(window, &message))
-            continue; // Tab moves between the controls
+        // Tab moves between the controls of each window, and Escape reaches the console.
+        HWND topLevel = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+        if (topLevel && IsDialogMessageW(topLevel, &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
@@ -55,10 +58,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     auto settings = RegistrySettingsStore::ForApplication(kApplicationFacts.title);
     WmiPortInventory ports;
     OpenFileDialog dialog;
-    ConsoleProcessRunner runner;
+    JobProcessRunner runner(instance);
     FileToolProbe tools;
-    MainWindow window(instance, {settings, ports, dialog, runner, tools}, ApplicationFolder());
+    WindowsSystemFacts system;
+    MainWindow window(instance, {settings, ports, dialog, runner, system, tools}, ApplicationFolder());
     if (!window.Create(showCommand))
         return 1;
-    return RunMessageLoop(window.Handle());
+    return RunMessageLoop();
 }

@@ -7,8 +7,10 @@
 #include "win32/control_text.h"
 #include "win32/main_window_layout.h"
 #include "win32/owned_window_proc.h"
+#include "win32/point_font.h"
 #include "win32/twips.h"
 #include "win32/utf.h"
+#include "win32/window_class.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -21,30 +23,22 @@ using namespace form1;
 
 constexpr wchar_t kClassName[] = L"Trevanic.Form1";
 
-void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    if (GetClassInfoExW(instance, kClassName, &windowClass))
-        return;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);
-}
-
 } // namespace
 
 MainWindow::MainWindow(HINSTANCE instance, const MainWindowServices& services, std::string applicationFolder)
-    : instance_(instance), about_(instance),
-      presenter_(*this, services.settings, services.ports, services.dialog, services.runner, services.tools,
+    : instance_(instance), runner_(services.runner), about_(instance), console_(instance),
+      presenter_(*this,
+                 {services.settings, services.ports, services.dialog, services.runner, console_, services.system,
+                  services.tools},
                  std::move(applicationFolder), Platform::Windows) {
-    RegisterWindowClass(instance, &OwnedWindowProc<MainWindow>);
+    console_.Connect(presenter_);
+    RegisterWindowClass(instance, kClassName, &OwnedWindowProc<MainWindow>,
+                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
 }
 
 MainWindow::~MainWindow() {
+    if (presenter_.IsRunning())
+        runner_.CancelAndWait(); // the presenter it would report to goes with this window
     if (window_)
         DestroyWindow(window_);
 }
@@ -57,6 +51,7 @@ bool MainWindow::Create(int showCommand) {
     dpi_ = GetDpiForWindow(window_);
     if (dpi_ == 0)
         dpi_ = kDefaultDpi;
+    console_.SetOwner(window_);
     CreateControls();
     ApplyLayout();
     presenter_.Load();
@@ -75,10 +70,13 @@ void MainWindow::CreateControls() {
     tooltips_ =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
+    // A width makes the tips break lines: the port's and the status label's hold several.
+    SendMessageW(tooltips_, TTM_SETMAXTIPWIDTH, 0, PixelsFromTwips(6000, dpi_));
     AddTooltip(Control(Combo2), Widen(kBoardBoxTooltip));
     AddTooltip(Control(Combo1), L"");
     AddTooltip(Control(Text4), Widen(kFileBoxTooltip));
     AddTooltip(Control(Command3), Widen(kBrowseButtonTooltip));
+    AddTooltip(Control(Label1), L"");
 }
 
 void MainWindow::AddTooltip(HWND control, const std::wstring& text) {
@@ -108,15 +106,15 @@ void MainWindow::SendTooltip(UINT message, HWND control, const std::wstring& tex
 }
 
 void MainWindow::ApplyFonts() {
-    Font control = CreatePointFont(L"MS Sans Serif", 8.25f, false, dpi_);
-    Font frame = CreatePointFont(L"MS Sans Serif", 8.25f, true, dpi_);
-    Font status = CreatePointFont(L"MS Sans Serif", 12, true, dpi_);
+    ScopedFont control = CreatePointFont(L"MS Sans Serif", 8.25f, false, dpi_);
+    ScopedFont frame = CreatePointFont(L"MS Sans Serif", 8.25f, true, dpi_);
+    ScopedFont status = CreatePointFont(L"MS Sans Serif", 12, true, dpi_);
     for (const auto& kind : kControls) {
-        HFONT font = control.get();
+        HFONT font = control.Get();
         if (kind.id == Frame1 || kind.id == Frame3)
-            font = frame.get();
+            font = frame.Get();
         else if (kind.id == Label1)
-            font = status.get();
+            font = status.Get();
         SendMessageW(Control(kind.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
     // The old fonts go only once no control uses them any more.
@@ -131,12 +129,12 @@ void MainWindow::ApplyLayout() {
         Place(placement.id, placement.left, placement.top, placement.width, placement.height);
     Place(Text4, kText4.left, kText4.top, fileBoxWidth_, kText4.height);
 
-    SetClientSize(window_, TwipsToPixels(kClientWidth, dpi_), TwipsToPixels(kClientHeight, dpi_), dpi_);
+    SetClientSize(window_, PixelsFromTwips(kClientWidth, dpi_), PixelsFromTwips(kClientHeight, dpi_), dpi_);
 }
 
 void MainWindow::Place(int id, float left, float top, float width, float height) {
-    SetWindowPos(Control(id), nullptr, TwipsToPixels(left, dpi_), TwipsToPixels(top, dpi_),
-                 TwipsToPixels(width, dpi_), TwipsToPixels(height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(Control(id), nullptr, PixelsFromTwips(left, dpi_), PixelsFromTwips(top, dpi_),
+                 PixelsFromTwips(width, dpi_), PixelsFromTwips(height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::MoveTo(int left, int top) {
@@ -165,7 +163,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             presenter_.WindowMousePressed();
         return message == WM_XBUTTONDOWN ? TRUE : 0;
     case WM_CLOSE:
-        presenter_.Closing(); // the close is never cancelled
+        presenter_.Closing(); // never refused: a running tool is stopped and waited for first
+        console_.Destroy();
         DestroyWindow(window_);
         return 0;
     case WM_DESTROY:
@@ -250,28 +249,61 @@ void MainWindow::SetWindowCaption(const std::string& caption) {
     SetText(window_, caption);
 }
 
+float MainWindow::Twips(int pixels) const {
+    return TwipsFromPixels(pixels, dpi_);
+}
+
+ScreenRect MainWindow::TwipsRect(const RECT& pixels) const {
+    return {Twips(pixels.left), Twips(pixels.top), Twips(pixels.right - pixels.left),
+            Twips(pixels.bottom - pixels.top)};
+}
+
 float MainWindow::WindowTop() const {
     RECT frame;
     GetWindowRect(window_, &frame);
-    return PixelsToTwips(frame.top, dpi_);
+    return Twips(frame.top);
 }
 
 float MainWindow::WindowLeft() const {
     RECT frame;
     GetWindowRect(window_, &frame);
-    return PixelsToTwips(frame.left, dpi_);
+    return Twips(frame.left);
+}
+
+ScreenRect MainWindow::WindowFrame() const {
+    RECT frame;
+    GetWindowRect(window_, &frame);
+    return TwipsRect(frame);
+}
+
+std::vector<ScreenRect> MainWindow::ScreenWorkAreas() const {
+    std::vector<RECT> areas;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, RECT*, LPARAM found) -> BOOL {
+            MONITORINFO info{};
+            info.cbSize = sizeof info;
+            if (GetMonitorInfoW(monitor, &info))
+                reinterpret_cast<std::vector<RECT>*>(found)->push_back(info.rcWork);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&areas));
+    std::vector<ScreenRect> twips;
+    for (const RECT& area : areas)
+        twips.push_back(TwipsRect(area));
+    return twips;
 }
 
 void MainWindow::SetWindowTop(float twips) {
     RECT frame;
     GetWindowRect(window_, &frame);
-    MoveTo(frame.left, TwipsToPixels(twips, dpi_));
+    MoveTo(frame.left, PixelsFromTwips(twips, dpi_));
 }
 
 void MainWindow::SetWindowLeft(float twips) {
     RECT frame;
     GetWindowRect(window_, &frame);
-    MoveTo(TwipsToPixels(twips, dpi_), frame.top);
+    MoveTo(PixelsFromTwips(twips, dpi_), frame.top);
 }
 
 void MainWindow::SetDeviceFrameCaption(const std::string& caption) {
@@ -290,12 +322,12 @@ void MainWindow::SelectPort(int index) {
     SendMessageW(Control(Combo1), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
-int MainWindow::PortIndex() const {
-    return IndexMatchingText(Control(Combo1));
-}
-
 std::string MainWindow::PortText() const {
     return Narrow(WindowText(Control(Combo1)));
+}
+
+void MainWindow::SetPortText(const std::string& text) {
+    SetText(Control(Combo1), text);
 }
 
 void MainWindow::SetPortTooltip(const std::string& tooltip) {
@@ -304,10 +336,6 @@ void MainWindow::SetPortTooltip(const std::string& tooltip) {
 
 void MainWindow::SetBoardList(const std::vector<std::string>& boards) {
     SetList(Control(Combo2), boards);
-}
-
-int MainWindow::BoardIndex() const {
-    return IndexMatchingText(Control(Combo2));
 }
 
 std::string MainWindow::BoardText() const {
@@ -360,12 +388,32 @@ void MainWindow::SetStatusColour(Colour colour) {
     InvalidateRect(Control(Label1), nullptr, TRUE);
 }
 
-// Only paints are served here: a click waiting in the queue must not start another handler in
-// the middle of this one.
-void MainWindow::ProcessPendingEvents() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT))
-        DispatchMessageW(&message);
+void MainWindow::SetControlsEnabled(bool enabled) {
+    const int controls[] = {Combo2, Combo1, Text4, Text1, Command3, Frame1, Frame3};
+    // A disabled control keeps no focus: the keyboard stays with the upload button, the way to
+    // cancel.
+    HWND focus = GetFocus();
+    if (!enabled && focus && focus != Control(Command1) && IsChild(window_, focus))
+        SetFocus(Control(Command1));
+    for (const int id : controls)
+        EnableWindow(Control(id), enabled ? TRUE : FALSE);
+}
+
+void MainWindow::SetStatusTooltip(const std::string& tooltip) {
+    SetTooltipText(Control(Label1), Widen(tooltip));
+}
+
+// Paints what is invalid at once, by calling the window procedures directly: nothing else waiting
+// in the queue, a click least of all, runs in the middle of the presenter's handler.
+void MainWindow::RepaintNow() {
+    RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+// After a run the window the user started it from comes back in front of the console.
+void MainWindow::BringToFront() {
+    if (IsIconic(window_))
+        ShowWindow(window_, SW_RESTORE);
+    SetForegroundWindow(window_);
 }
 
 void MainWindow::ShowAbout() {

@@ -9,7 +9,8 @@
 #include "upload/process_runner.h"
 #include "upload/tool_locator.h"
 #include "win32/about_window.h"
-#include "win32/gdi_font.h"
+#include "win32/console_window.h"
+#include "win32/scoped_handles.h"
 
 #include <windows.h>
 
@@ -22,12 +23,13 @@ struct MainWindowServices {
     PortInventory& ports;
     FileDialog& dialog;
     ProcessRunner& runner;
+    SystemFacts& system;
     ToolProbe& tools;
 };
 
 // Form1 on the Win32 API. The window procedure turns each control event into one presenter call;
 // the view methods below set or read one control each. Geometry is kept in twips and laid out
-// with the window's DPI.
+// with the window's DPI. The window owns the console the presenter writes into.
 class MainWindow final : public MainView {
 public:
     MainWindow(HINSTANCE instance, const MainWindowServices& services, std::string applicationFolder);
@@ -43,22 +45,24 @@ public:
     HWND Control(int id) const { return GetDlgItem(window_, id); }
     HWND Tooltips() const { return tooltips_; }
     HWND AboutHandle() const { return about_.Handle(); }
+    ConsoleWindow& Console() { return console_; }
     const MainPresenter& Presenter() const { return presenter_; }
 
     void SetWindowCaption(const std::string& caption) override;
     float WindowTop() const override;
     float WindowLeft() const override;
+    ScreenRect WindowFrame() const override;
+    std::vector<ScreenRect> ScreenWorkAreas() const override;
     void SetWindowTop(float twips) override;
     void SetWindowLeft(float twips) override;
     void SetDeviceFrameCaption(const std::string& caption) override;
     void SetFileFrameCaption(const std::string& caption) override;
     void SetPortList(const std::vector<std::string>& ports) override;
     void SelectPort(int index) override;
-    int PortIndex() const override;
     std::string PortText() const override;
+    void SetPortText(const std::string& text) override;
     void SetPortTooltip(const std::string& tooltip) override;
     void SetBoardList(const std::vector<std::string>& boards) override;
-    int BoardIndex() const override;
     std::string BoardText() const override;
     void SetBoardText(const std::string& text) override;
     std::string FileText() const override;
@@ -69,9 +73,12 @@ public:
     void SetAddressBoxVisible(bool visible) override;
     void SetUploadButtonCaption(const std::string& caption) override;
     void SetBrowseButtonCaption(const std::string& caption) override;
+    void SetControlsEnabled(bool enabled) override;
     void SetStatusCaption(const std::string& caption) override;
     void SetStatusColour(Colour colour) override;
-    void ProcessPendingEvents() override;
+    void SetStatusTooltip(const std::string& tooltip) override;
+    void RepaintNow() override;
+    void BringToFront() override;
     void ShowAbout() override;
     void CloseAbout() override;
 
@@ -94,6 +101,8 @@ private:
     void ApplyFonts();
     void Place(int id, float left, float top, float width, float height);
     void MoveTo(int left, int top);
+    float Twips(int pixels) const;
+    ScreenRect TwipsRect(const RECT& pixels) const;
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
@@ -103,10 +112,12 @@ private:
     unsigned dpi_ = 0;
     float fileBoxWidth_ = MainPresenter::kWideFileBoxWidth;
     Colour statusColour_ = kRed;
-    Font controlFont_;
-    Font frameFont_;
-    Font statusFont_;
+    ScopedFont controlFont_;
+    ScopedFont frameFont_;
+    ScopedFont statusFont_;
+    ProcessRunner& runner_;
     AboutWindow about_;
+    ConsoleWindow console_;
     MainPresenter presenter_;
 };
 

@@ -61,7 +61,7 @@ inline constexpr ControlKind kControls[] = {
     {Command1, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0},
     {Frame1, WC_BUTTONW, BS_GROUPBOX | WS_CLIPSIBLINGS, 0},
     {Frame3, WC_BUTTONW, BS_GROUPBOX | WS_CLIPSIBLINGS, 0},
-    {Label1, WC_STATICW, SS_LEFT, 0},
+    {Label1, WC_STATICW, SS_LEFT | SS_NOTIFY, 0}, // SS_NOTIFY: the mouse reaches it, and so its tooltip
     {Line1, WC_STATICW, SS_BLACKRECT, 0},
     {Line2, WC_STATICW, SS_BLACKRECT, 0},
     {Line6, WC_STATICW, SS_BLACKRECT, 0},

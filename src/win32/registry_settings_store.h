@@ -21,8 +21,6 @@ public:
     std::string Read(std::string_view key) override;
     void Write(std::string_view key, std::string_view value) override;
 
-    const std::wstring& KeyPath() const { return keyPath_; }
-
 private:
     HKEY root_;
     std::wstring keyPath_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "win32/serial_comm_ports.h"
 
+#include "win32/scoped_handles.h"
 #include "win32/utf.h"
 
 #include <windows.h>
@@ -8,25 +9,6 @@
 namespace trevanic::win32 {
 
 namespace {
-
-class RegistryKey {
-public:
-    RegistryKey(HKEY root, const wchar_t* path) {
-        if (RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &key_) != ERROR_SUCCESS)
-            key_ = nullptr;
-    }
-    ~RegistryKey() {
-        if (key_)
-            RegCloseKey(key_);
-    }
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
-
-    HKEY get() const { return key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
 
 std::wstring StringData(const std::wstring& data, DWORD bytes) {
     std::wstring text = data.substr(0, bytes / sizeof(wchar_t));
@@ -39,12 +21,13 @@ std::wstring StringData(const std::wstring& data, DWORD bytes) {
 
 std::vector<std::string> SerialCommPorts() {
     std::vector<std::string> ports;
-    const RegistryKey key(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM");
-    if (!key.get())
+    ScopedRegistryKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_QUERY_VALUE,
+                      key.Receive()) != ERROR_SUCCESS)
         return ports; // no serial driver has published a port
     DWORD longestName = 0;
     DWORD longestData = 0;
-    if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    if (RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                          &longestName, &longestData, nullptr, nullptr) != ERROR_SUCCESS)
         return ports;
     std::wstring name(longestName + 1, L'\0');
@@ -53,7 +36,7 @@ std::vector<std::string> SerialCommPorts() {
         auto nameLength = static_cast<DWORD>(name.size());
         auto dataBytes = static_cast<DWORD>(data.size() * sizeof(wchar_t));
         DWORD type = 0;
-        const LSTATUS status = RegEnumValueW(key.get(), index, name.data(), &nameLength, nullptr, &type,
+        const LSTATUS status = RegEnumValueW(key.Get(), index, name.data(), &nameLength, nullptr, &type,
                                              reinterpret_cast<BYTE*>(data.data()), &dataBytes);
         if (status == ERROR_NO_MORE_ITEMS)
             break;

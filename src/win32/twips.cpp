@@ -12,15 +12,15 @@ constexpr double kPointsPerInch = 72;
 
 } // namespace
 
-int TwipsToPixels(float twips, unsigned dpi) {
+int PixelsFromTwips(float twips, unsigned dpi) {
     return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
 }
 
-float PixelsToTwips(int pixels, unsigned dpi) {
+float TwipsFromPixels(int pixels, unsigned dpi) {
     return static_cast<float>(pixels * kTwipsPerInch / dpi);
 }
 
-int PointsToPixels(float points, unsigned dpi) {
+int PixelsFromPoints(float points, unsigned dpi) {
     return static_cast<int>(std::lround(points * dpi / kPointsPerInch));
 }
 

@@ -7,9 +7,9 @@ namespace trevanic::win32 {
 // layout keeps its size on every display: 15 twips make one pixel at 96 DPI.
 inline constexpr unsigned kDefaultDpi = 96;
 
-int TwipsToPixels(float twips, unsigned dpi);
-float PixelsToTwips(int pixels, unsigned dpi);
+int PixelsFromTwips(float twips, unsigned dpi);
+float TwipsFromPixels(int pixels, unsigned dpi);
 // A font's character height in pixels, for LOGFONT's negative lfHeight.
-int PointsToPixels(float points, unsigned dpi);
+int PixelsFromPoints(float points, unsigned dpi);
 
 } // namespace trevanic::win32

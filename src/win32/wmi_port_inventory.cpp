@@ -2,7 +2,7 @@
 #include "win32/wmi_port_inventory.h"
 
 #include "devices/device_name.h"
-#include "win32/com_scope.h"
+#include "win32/scoped_handles.h"
 #include "win32/serial_comm_ports.h"
 #include "win32/utf.h"
 
@@ -28,26 +28,13 @@ void Check(HRESULT result, const char* step) {
         throw std::runtime_error(std::string("WMI: ") + step + " failed");
 }
 
-class Bstr {
-public:
-    explicit Bstr(const wchar_t* text) : text_(SysAllocString(text)) {}
-    ~Bstr() { SysFreeString(text_); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-
-    operator BSTR() const { return text_; }
-
-private:
-    BSTR text_;
-};
-
 ComPtr<IWbemServices> ConnectTo(const std::wstring& wmiNamespace) {
     ComPtr<IWbemLocator> locator;
     Check(CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&locator)),
           "creating the locator");
     ComPtr<IWbemServices> services;
-    const Bstr path(wmiNamespace.c_str());
-    Check(locator->ConnectServer(path, nullptr, nullptr, nullptr, 0, nullptr, nullptr, &services),
+    const ScopedBstr path(SysAllocString(wmiNamespace.c_str()));
+    Check(locator->ConnectServer(path.Get(), nullptr, nullptr, nullptr, 0, nullptr, nullptr, &services),
           "connecting to the namespace");
     Check(CoSetProxyBlanket(services.Get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr,
                             RPC_C_AUTHN_LEVEL_CALL, RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE),
@@ -76,13 +63,13 @@ bool IsListed(const std::vector<SerialPortEntry>& entries, std::string_view port
 } // namespace
 
 std::vector<std::wstring> PnpDeviceNames(const std::wstring& wmiNamespace) {
-    const ComScope com;
+    const ScopedCom com;
     const ComPtr<IWbemServices> services = ConnectTo(wmiNamespace);
     ComPtr<IEnumWbemClassObject> devices;
-    const Bstr language(L"WQL");
-    const Bstr query(L"SELECT * FROM Win32_PnPEntity");
-    Check(services->ExecQuery(language, query, WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr,
-                              &devices),
+    const ScopedBstr language(SysAllocString(L"WQL"));
+    const ScopedBstr query(SysAllocString(L"SELECT * FROM Win32_PnPEntity"));
+    Check(services->ExecQuery(language.Get(), query.Get(),
+                              WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr, &devices),
           "querying the devices");
 
     std::vector<std::wstring> names;

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -51,6 +52,17 @@ class UnoUploadTest : public QObject {
         const QString path = firmwareFolder_ + '/' + name;
         harness::writeIntelHex(QFile::encodeName(path).toStdString(), image);
         return path;
+    }
+
+    // The window as a user leaves it before pressing Upload: the board's port, the Uno and the
+    // file chosen. Nothing when the file dialog did not take the file.
+    std::unique_ptr<Program> ReadyToUpload(const harness::FakeUno& uno, const QString& file) {
+        auto program = std::make_unique<Program>(application_);
+        program->TypePort(QString::fromStdString(uno.port()));
+        program->ChooseBoard(kUno);
+        if (!program->ChooseFile(file))
+            return nullptr;
+        return program;
     }
 
 private slots:
@@ -100,10 +112,9 @@ private slots:
     void thePercentRisesInTheStatusUntilTheBoardIsWritten() {
         harness::FakeUno uno({"--paced"});
         const QString file = WriteFirmware("big.hex", RandomImage(20000));
-        Program program(application_);
-        program.TypePort(QString::fromStdString(uno.port()));
-        program.ChooseBoard(kUno);
-        QVERIFY(program.ChooseFile(file));
+        auto ready = ReadyToUpload(uno, file);
+        QVERIFY(ready);
+        Program& program = *ready;
 
         QStringList seen;
         QTimer sampler;
@@ -133,10 +144,9 @@ private slots:
     void verifyCatchesAByteStoredWrong() {
         harness::FakeUno uno({"--fail", "corrupt-store"});
         const QString file = WriteFirmware("blink.hex", RandomImage(3000));
-        Program program(application_);
-        program.TypePort(QString::fromStdString(uno.port()));
-        program.ChooseBoard(kUno);
-        QVERIFY(program.ChooseFile(file));
+        auto ready = ReadyToUpload(uno, file);
+        QVERIFY(ready);
+        Program& program = *ready;
         QCheckBox& verify = Find<QCheckBox>(program.Console(), "Verify");
         verify.setChecked(true);
         program.PressUpload();
@@ -155,10 +165,9 @@ private slots:
     void aSilentBoardIsExplainedWhileAvrdudeRetriesAndCanBeCancelled() {
         harness::FakeUno uno({"--fail", "no-sync"});
         const QString file = WriteFirmware("never.hex", RandomImage(512));
-        Program program(application_);
-        program.TypePort(QString::fromStdString(uno.port()));
-        program.ChooseBoard(kUno);
-        QVERIFY(program.ChooseFile(file));
+        auto ready = ReadyToUpload(uno, file);
+        QVERIFY(ready);
+        Program& program = *ready;
 
         QElapsedTimer clock;
         clock.start();
@@ -192,10 +201,9 @@ private slots:
         QVERIFY(notes.open(QIODevice::WriteOnly));
         notes.write("these are my notes, not a firmware\n");
         notes.close();
-        Program program(application_);
-        program.TypePort(QString::fromStdString(uno.port()));
-        program.ChooseBoard(kUno);
-        QVERIFY(program.ChooseFile(file));
+        auto ready = ReadyToUpload(uno, file);
+        QVERIFY(ready);
+        Program& program = *ready;
         program.PressUpload();
 
         QCOMPARE(program.Status().text(), "Upload failed");

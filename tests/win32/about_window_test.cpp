@@ -68,8 +68,8 @@ protected:
 TEST_F(AboutWindowTest, ShowsTheFactsInItsCaptionAndLabel) {
     EXPECT_EQ(testing::WindowTextOf(about.Handle()), "Trevanic 1.0.1");
     EXPECT_EQ(testing::WindowTextOf(about.Label()), AboutText(kApplicationFacts));
-    EXPECT_EQ(ClientSize(about.Handle()).cx, TwipsToPixels(4695, kDefaultDpi));
-    EXPECT_EQ(ClientSize(about.Handle()).cy, TwipsToPixels(2445, kDefaultDpi));
+    EXPECT_EQ(ClientSize(about.Handle()).cx, PixelsFromTwips(4695, kDefaultDpi));
+    EXPECT_EQ(ClientSize(about.Handle()).cy, PixelsFromTwips(2445, kDefaultDpi));
 }
 
 TEST_F(AboutWindowTest, PaintsTheGradientFromBlueToNearlyBlack) {

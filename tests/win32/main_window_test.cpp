@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Form1 driven the way a user drives it: the messages that focus changes, list choices, clicks
-// and closing send. Settings live in a scratch registry key; uploads run the recording tool from
-// a scratch application folder.
+// and closing send. Settings live in a scratch registry key; uploads run stand-in tools from a
+// scratch application folder.
 #include "win32/main_window.h"
 
 #include "fakes/fake_services.h"
 #include "upload/board_table.h"
-#include "win32/console_process_runner.h"
 #include "win32/control_ids.h"
 #include "win32/file_tool_probe.h"
+#include "win32/job_process_runner.h"
+#include "win32/windows_system_facts.h"
 #include "win32/registry_settings_store.h"
 #include "win32/utf.h"
 #include "win32_test_support.h"
@@ -35,7 +36,7 @@ protected:
 
     void Open() {
         window = std::make_unique<MainWindow>(GetModuleHandleW(nullptr),
-                                              MainWindowServices{settings, ports, dialog, runner, tools},
+                                              MainWindowServices{settings, ports, dialog, runner, system, tools},
                                               app.Utf8());
         ASSERT_TRUE(window->Create(SW_SHOWNORMAL));
         const auto handle = reinterpret_cast<INT_PTR>(window->Handle());
@@ -85,6 +86,27 @@ protected:
         PumpMessages();
     }
 
+    bool Running() const { return window->Presenter().IsRunning(); }
+
+    // Presses Upload and serves the window until the run has ended.
+    void Upload() {
+        Click(Command1);
+        EXPECT_TRUE(PumpUntil([&] { return !Running(); })) << "the upload never ended";
+    }
+
+    // Starts the sleeping tool as the upload's avrdude and waits until it runs; its process id.
+    DWORD StartSleepingUpload() {
+        InstallStandInTool(app.Path(), "sleeping_tool", "tools\\avrdude.exe");
+        PrepareUpload(0, "blink.hex");
+        Click(Command1);
+        const auto log = [&] { return Narrow(window->Console().LogText()); };
+        PumpUntil([&] { return log().find("sleeping ") != std::string::npos; });
+        const auto at = log().find("sleeping ");
+        return at == std::string::npos ? 0 : static_cast<DWORD>(std::stoul(log().substr(at + 9)));
+    }
+
+    bool Enabled(int id) const { return IsWindowEnabled(Control(id)) != FALSE; }
+
     // A file chosen through the browse button for a board on the first port.
     void PrepareUpload(int board, const std::string& title) {
         ChoosePort(0);
@@ -93,12 +115,14 @@ protected:
         Click(Command3);
     }
 
-    std::string PortTooltip() const {
-        wchar_t text[256] = L"";
+    std::string PortTooltip() const { return TooltipOf(Combo1); }
+
+    std::string TooltipOf(int id) const {
+        wchar_t text[4096] = L""; // room for an explanation with the checks under it
         TTTOOLINFOW tool{};
         tool.cbSize = TTTOOLINFOW_V2_SIZE;
         tool.hwnd = window->Handle();
-        tool.uId = reinterpret_cast<UINT_PTR>(Control(Combo1));
+        tool.uId = reinterpret_cast<UINT_PTR>(Control(id));
         tool.lpszText = text;
         SendMessageW(window->Tooltips(), TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
         return Narrow(text);
@@ -118,9 +142,10 @@ protected:
     RegistrySettingsStore settings{HKEY_CURRENT_USER, key.Path()};
     trevanic::testing::FakePortInventory ports;
     trevanic::testing::FakeFileDialog dialog;
-    ConsoleProcessRunner runner;
     FileToolProbe tools;
+    WindowsSystemFacts system;
     ScratchFolder app;
+    JobProcessRunner runner{GetModuleHandleW(nullptr)};
     std::filesystem::path log = app.Path() / L"tool.log";
     std::unique_ptr<MainWindow> window;
 };
@@ -248,25 +273,6 @@ TEST_F(MainWindowTest, ABoardChosenFromTheListSetsTheFileBoxAndCaptions) {
     }
 }
 
-TEST_F(MainWindowTest, TheBoardIndexIsMinusOneUnlessTheTextNamesAnEntryExactly) {
-    Open();
-    const std::pair<const char*, int> cases[] = {
-        {"TTGO_LoRa-v2.1_1.6", 2},
-        {"Arduino Uno/Nano (ATmega328)", 0},
-        {"ttgo_lora-v2.1_1.6", -1},
-        {"TTGO", -1},
-        {"Arduino Uno/Nano (ATmega328) ", -1},
-        {"", -1},
-    };
-    for (const auto& [text, index] : cases) {
-        SetWindowTextW(Control(Combo2), Widen(text).c_str());
-        EXPECT_EQ(window->BoardIndex(), index) << '"' << text << '"';
-    }
-    SendMessageW(Control(Combo2), CB_SETCURSEL, 1, 0);
-    SetWindowTextW(Control(Combo2), L"");
-    EXPECT_EQ(window->BoardIndex(), -1) << "a selection whose text was cleared";
-}
-
 TEST_F(MainWindowTest, FocusOnThePortBoxClearsAndRebuildsIt) {
     Open();
     ChoosePort(1);
@@ -358,7 +364,7 @@ TEST_F(MainWindowTest, AnUploadRunsTheToolAndShowsHowItEnded) {
     for (const auto& c : cases) {
         std::filesystem::remove(log);
         SetEnvironmentVariableW(L"TREVANIC_TOOL_EXIT", std::to_wstring(c.exitCode).c_str());
-        Click(Command1);
+        Upload();
         EXPECT_EQ(Text(Label1), c.caption) << "exit code " << c.exitCode;
         EXPECT_EQ(StatusColour(), c.colour) << "exit code " << c.exitCode;
 
@@ -367,25 +373,94 @@ TEST_F(MainWindowTest, AnUploadRunsTheToolAndShowsHowItEnded) {
         EXPECT_EQ(record.commandLine, window->Presenter().CommandLine());
         EXPECT_EQ(record.arguments.back(), "-Uflash:w:C:\\fw\\blink.hex:i");
         EXPECT_EQ(record.arguments.at(6), "-PCOM3");
-        EXPECT_EQ(record.facts["window_enabled"], "0") << "the window took input during the run";
+        // What the tool saw of the window while it ran.
+        EXPECT_EQ(record.facts["window_enabled"], "1");
+        EXPECT_EQ(record.facts["board_box_enabled"], "0");
+        EXPECT_EQ(record.facts["upload_button"], "Cancel");
         EXPECT_EQ(record.facts["repainted"], "1") << "the window did not repaint during the run";
-        EXPECT_TRUE(IsWindowEnabled(window->Handle()));
-        EXPECT_FALSE(window->AboutHandle()) << "a click made during the run reached the window";
+        EXPECT_EQ(Text(Command1), "Upload");
+        for (const int id : {Combo2, Combo1, Text4, Command3})
+            EXPECT_TRUE(Enabled(id)) << "control " << id << " after the run";
+        const std::string log = Narrow(window->Console().LogText());
+        EXPECT_NE(log.find(window->Presenter().CommandLine()), std::string::npos) << log;
+        EXPECT_NE(log.find("recorded"), std::string::npos) << "the tool's output reached the console";
+        EXPECT_EQ(GetForegroundWindow(), window->Handle()) << "the window came back to the front";
     }
+}
+
+TEST_F(MainWindowTest, DuringARunOnlyTheUploadButtonTakesInputAndASecondPressCancels) {
+    Open();
+    const DWORD tool = StartSleepingUpload();
+    ASSERT_NE(tool, 0u) << "the tool did not start";
+    EXPECT_EQ(Text(Command1), "Cancel");
+    EXPECT_TRUE(Enabled(Command1));
+    for (const int id : {Combo2, Combo1, Text4, Text1, Command3})
+        EXPECT_FALSE(Enabled(id)) << "control " << id << " during the run";
+    EXPECT_TRUE(IsWindowVisible(window->Console().Handle()));
+
+    const ULONGLONG pressed = GetTickCount64();
+    Click(Command1);
+    ASSERT_TRUE(PumpUntil([&] { return !Running(); }, 5000));
+    EXPECT_LT(GetTickCount64() - pressed, 2000u);
+    EXPECT_TRUE(ProcessEnded(tool));
+    EXPECT_EQ(Text(Label1), "Upload cancelled");
+    EXPECT_EQ(StatusColour(), 0x0000FFu);
+    EXPECT_EQ(Text(Command1), "Upload");
+    EXPECT_TRUE(Enabled(Combo2));
+}
+
+TEST_F(MainWindowTest, PressesQueuedBeforeTheRunStartsNeverStartASecondUpload) {
+    Open();
+    InstallStandInTool(app.Path(), "sleeping_tool", "tools\\avrdude.exe");
+    PrepareUpload(0, "blink.hex");
+    for (int press = 0; press < 3; ++press)
+        PostMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(Command1, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(Control(Command1)));
+    // The first starts the upload; the others find it running and can only cancel it.
+    ASSERT_TRUE(PumpUntil([&] { return !Running() && Text(Label1) == "Upload cancelled"; }, 5000));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_FALSE(Running());
+    const std::string log = Narrow(window->Console().LogText());
+    EXPECT_EQ(log.find("sleeping "), log.rfind("sleeping ")) << "more than one tool ran: " << log;
+}
+
+TEST_F(MainWindowTest, ClosingDuringARunStopsTheToolAndStillClosesAndSaves) {
+    Open();
+    const DWORD tool = StartSleepingUpload();
+    ASSERT_NE(tool, 0u);
+    SetWindowPos(window->Handle(), nullptr, 200, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    HWND console = window->Console().Handle();
+    const ULONGLONG closing = GetTickCount64();
+    Close();
+    EXPECT_LT(GetTickCount64() - closing, 2000u);
+    EXPECT_FALSE(window->Handle());
+    EXPECT_FALSE(IsWindow(console));
+    EXPECT_TRUE(ProcessEnded(tool));
+    EXPECT_EQ(key.Value("Form1.Top"), "1500");
+    EXPECT_EQ(key.Value("Com"), "COM3");
+}
+
+TEST_F(MainWindowTest, TheStatusLabelCarriesTheExplanationAsItsTooltip) {
+    Open();
+    EXPECT_EQ(TooltipOf(Label1), "");
+    window->SetStatusTooltip("The port is taken by another program.");
+    EXPECT_EQ(TooltipOf(Label1), "The port is taken by another program.");
+    EXPECT_TRUE(GetWindowLongPtrW(Control(Label1), GWL_STYLE) & SS_NOTIFY)
+        << "the mouse would never reach it";
 }
 
 TEST_F(MainWindowTest, AToolThatDoesNotExistIsAFailedUpload) {
     Open();
     PrepareUpload(2, "master_v2.bin"); // no tools\esptool.exe
-    Click(Command1);
+    Upload();
     EXPECT_EQ(Text(Label1), "Upload failed");
     EXPECT_EQ(StatusColour(), 0x0000FFu);
     EXPECT_TRUE(IsWindowEnabled(window->Handle()));
-    EXPECT_EQ(window->Presenter().FailureReason(),
-              app.Utf8() +
-                  "\\tools\\esptool.exe is missing: put esptool.exe (esptool for Windows) into the tools "
-                  "folder " +
-                  app.Utf8() + "\\tools.");
+    const std::string finding = app.Utf8() +
+                                "\\tools\\esptool.exe is missing: put esptool.exe (esptool for Windows) into the "
+                                "tools folder " +
+                                app.Utf8() + "\\tools.";
+    EXPECT_NE(TooltipOf(Label1).find(finding), std::string::npos) << TooltipOf(Label1);
 }
 
 TEST_F(MainWindowTest, NothingRunsWithoutAFile) {
@@ -394,6 +469,8 @@ TEST_F(MainWindowTest, NothingRunsWithoutAFile) {
     ChoosePort(0);
     ChooseBoard(0);
     Click(Command1);
+    PumpMessages();
+    EXPECT_FALSE(Running());
     EXPECT_FALSE(std::filesystem::exists(log));
     EXPECT_EQ(Text(Label1), "");
 }

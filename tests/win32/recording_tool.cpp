@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Stands in for a flashing tool: records how it was started and ends with the exit code it is
 // told. TREVANIC_TOOL_LOG names the record, TREVANIC_TOOL_EXIT the exit code and
-// TREVANIC_TOOL_WINDOW a window that the tool checks during the run: whether it is enabled and
-// repaints, and then it sends the window a click.
+// TREVANIC_TOOL_WINDOW the main window, which the tool checks during the run: whether it answers
+// and repaints, what its upload button says and whether the board box takes input.
 #include <windows.h>
 
 #include <cstdlib>
@@ -26,6 +26,12 @@ std::string Utf8(const std::wstring& text) {
     std::string out(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), length, nullptr, nullptr);
     return out;
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[256] = L"";
+    GetWindowTextW(window, text, 256);
+    return text;
 }
 
 // Whether the window repaints a region that was made invalid, within two seconds.
@@ -55,14 +61,26 @@ int wmain(int argc, wchar_t** argv) {
             (startup.dwFlags & STARTF_USESHOWWINDOW) && startup.wShowWindow == SW_SHOWNORMAL;
         out << "shownormal=" << showNormal << '\n';
         out << "console=" << (GetConsoleWindow() != nullptr) << '\n';
+        out << "no_color=" << Utf8(Environment(L"NO_COLOR")) << '\n';
+        out << "python_unbuffered=" << Utf8(Environment(L"PYTHONUNBUFFERED")) << '\n';
+        char byte = 0;
+        DWORD read = 1;
+        const bool inputEnded =
+            ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &read, nullptr) && read == 0;
+        out << "input_empty=" << inputEnded << '\n';
+        // Seen by whoever reads the tool's output.
+        DWORD written = 0;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), "recorded\n", 9, &written, nullptr);
         const std::wstring window = Environment(L"TREVANIC_TOOL_WINDOW");
         if (!window.empty()) {
             const auto handle =
                 reinterpret_cast<HWND>(static_cast<INT_PTR>(std::wcstoll(window.c_str(), nullptr, 10)));
+            constexpr int kCombo2 = 102;   // the board box
+            constexpr int kCommand1 = 111; // the upload button
             out << "window_enabled=" << (IsWindowEnabled(handle) != FALSE) << '\n';
+            out << "board_box_enabled=" << (IsWindowEnabled(GetDlgItem(handle, kCombo2)) != FALSE) << '\n';
+            out << "upload_button=" << Utf8(TextOf(GetDlgItem(handle, kCommand1))) << '\n';
             out << "repainted=" << Repaints(handle) << '\n';
-            // A click that arrives while the tool runs must not reach the window afterwards.
-            PostMessageW(handle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 135));
         }
     }
     return std::wcstol(Environment(L"TREVANIC_TOOL_EXIT").c_str(), nullptr, 10);

@@ -20,19 +20,19 @@ const TwipsCase kTwipsCases[] = {
 
 TEST(Twips, TurnIntoPixelsWithTheWindowsDpi) {
     for (const auto& c : kTwipsCases)
-        EXPECT_EQ(TwipsToPixels(c.twips, c.dpi), c.pixels) << c.twips << " twips at " << c.dpi << " DPI";
+        EXPECT_EQ(PixelsFromTwips(c.twips, c.dpi), c.pixels) << c.twips << " twips at " << c.dpi << " DPI";
 }
 
 TEST(Twips, WindowPositionsComeBackAsWholeTwips) {
-    EXPECT_FLOAT_EQ(PixelsToTwips(100, 96), 1500);
-    EXPECT_FLOAT_EQ(PixelsToTwips(150, 144), 1500);
-    EXPECT_EQ(TwipsToPixels(PixelsToTwips(237, 120), 120), 237);
+    EXPECT_FLOAT_EQ(TwipsFromPixels(100, 96), 1500);
+    EXPECT_FLOAT_EQ(TwipsFromPixels(150, 144), 1500);
+    EXPECT_EQ(PixelsFromTwips(TwipsFromPixels(237, 120), 120), 237);
 }
 
 TEST(Twips, FontPointsBecomeCharacterHeights) {
-    EXPECT_EQ(PointsToPixels(8.25f, 96), 11);
-    EXPECT_EQ(PointsToPixels(12, 96), 16);
-    EXPECT_EQ(PointsToPixels(12, 144), 24);
+    EXPECT_EQ(PixelsFromPoints(8.25f, 96), 11);
+    EXPECT_EQ(PixelsFromPoints(12, 96), 16);
+    EXPECT_EQ(PixelsFromPoints(12, 144), 24);
 }
 
 } // namespace

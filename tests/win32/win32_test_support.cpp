@@ -68,11 +68,23 @@ std::string ScratchFolder::Utf8() const {
     return Narrow(path_.wstring());
 }
 
-void InstallRecordingTool(const std::filesystem::path& applicationFolder, const std::string& relativePath) {
+std::filesystem::path StandInTool(const std::string& name) {
+    return ProgramFolder() / Widen(name + ".exe");
+}
+
+void InstallStandInTool(const std::filesystem::path& applicationFolder, const std::string& tool,
+                        const std::string& relativePath) {
     const auto target = applicationFolder / Widen(relativePath);
     std::filesystem::create_directories(target.parent_path());
-    std::filesystem::copy_file(ProgramFolder() / L"recording_tool.exe", target,
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(StandInTool(tool), target, std::filesystem::copy_options::overwrite_existing);
+    // The parent tool looks for the sleeping tool beside itself.
+    if (tool == "parent_tool")
+        std::filesystem::copy_file(StandInTool("sleeping_tool"), target.parent_path() / L"sleeping_tool.exe",
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+void InstallRecordingTool(const std::filesystem::path& applicationFolder, const std::string& relativePath) {
+    InstallStandInTool(applicationFolder, "recording_tool", relativePath);
 }
 
 bool ReadToolRecord(const std::filesystem::path& log, ToolRecord& record) {
@@ -103,6 +115,27 @@ void PumpMessages() {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        PumpMessages();
+        if (done())
+            return true;
+        if (GetTickCount64() >= deadline)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+bool ProcessEnded(DWORD processId) {
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    if (!process)
+        return true;
+    const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
 }
 
 std::string WindowTextOf(HWND window) {

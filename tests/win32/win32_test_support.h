@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,13 +51,22 @@ struct ToolRecord {
     std::map<std::string, std::string> facts;
 };
 
-// Places the recording tool under a name the upload runs, for example tools\avrdude.exe.
+// Where a stand-in tool was built: beside the tests.
+std::filesystem::path StandInTool(const std::string& name);
+// Places a stand-in tool under a name the upload runs, for example tools\avrdude.exe.
+void InstallStandInTool(const std::filesystem::path& applicationFolder, const std::string& tool,
+                        const std::string& relativePath);
 void InstallRecordingTool(const std::filesystem::path& applicationFolder, const std::string& relativePath);
 // The record the recording tool leaves, if it ran.
 bool ReadToolRecord(const std::filesystem::path& log, ToolRecord& record);
 
 // Serves every message waiting for this thread, as a message loop would between events.
 void PumpMessages();
+// Serves messages as a message loop would until done() holds; false when it did not within the
+// time.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
+// Whether the process with this id has ended (or never was).
+bool ProcessEnded(DWORD processId);
 
 std::string WindowTextOf(HWND window);
 SIZE ClientSize(HWND window);
