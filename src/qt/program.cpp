@@ -26,6 +26,8 @@ void ConfigureApplication(QApplication& application) {
 }
 
 Program::Program() : form_({settings_, ports_, dialog_, runner_, console_, system_, ApplicationFolder()}) {
+    form_.FollowPorts(portWatcher_);
+    portWatcher_.Start();
     // A quit asked for by the desktop closes the window the way the user would, so a running tool
     // is stopped and the settings are written every time.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &form_, [this] {
