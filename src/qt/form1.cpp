@@ -13,7 +13,6 @@
 #include "ui/control_texts.h"
 
 #include <QAbstractItemView>
-#include <QAccessible>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -118,6 +117,17 @@ void SetAccessibleName(QWidget& control, std::string_view name) {
     control.setAccessibleName(ToQString(name));
 }
 
+// Qt on Linux gives a combo box its text as its name, the way readers there expect, and leaves
+// naming it to a label that points at it. Both boxes share one frame caption, so each gets a label
+// of its own that is never shown.
+void LabelForScreenReaders(QComboBox& box, std::string_view name) {
+    SetAccessibleName(box, name);
+    auto* label = new QLabel(ToQString(name), box.parentWidget());
+    label->setBuddy(&box);
+    label->hide();
+    HideFromScreenReaders(*label); // reached through the box, not as a text of its own
+}
+
 } // namespace
 
 Form1::Form1(const Form1Services& services, QWidget* parent)
@@ -181,8 +191,8 @@ void Form1::CreateControls() {
 }
 
 void Form1::NameControlsForScreenReaders() {
-    SetAccessibleName(*combo2_, kBoardBoxName);
-    SetAccessibleName(*combo1_, kPortBoxName);
+    LabelForScreenReaders(*combo2_, kBoardBoxName);
+    LabelForScreenReaders(*combo1_, kPortBoxName);
     SetAccessibleName(*text4_, kFileBoxName);
     SetAccessibleName(*text1_, kAddressBoxName);
     SetAccessibleName(*command3_, kBrowseButtonName);
@@ -413,7 +423,10 @@ void Form1::SetStatusTooltip(const std::string& tooltip) {
 void Form1::DescribeStatus() {
     QStringList parts{label1_->text(), label1_->toolTip()};
     parts.removeAll(QString());
-    label1_->setAccessibleDescription(parts.join('\n'));
+    const QString description = parts.join('\n');
+    if (description == label1_->accessibleDescription())
+        return;
+    label1_->setAccessibleDescription(description); // Qt tells the listening readers
 }
 
 // Paints at once, without serving any waiting event: a click queued meanwhile must not run a
