@@ -152,6 +152,7 @@ Form1::Form1(const Form1Services& services, QWidget* parent)
 // send events; those must reach nothing.
 Form1::~Form1() {
     combo1_->removeEventFilter(this);
+    combo1_->view()->removeEventFilter(this);
     combo2_->removeEventFilter(this);
     for (QObject* control : findChildren<QObject*>())
         control->disconnect(this);
