@@ -5,7 +5,9 @@
 #include "qt/console_window.h"
 #include "qt/fonts.h"
 #include "qt/form_about.h"
+#include "qt/port_watcher.h"
 #include "qt/screen_place.h"
+#include "qt/screen_reader_tree.h"
 #include "qt/strings.h"
 #include "qt/twips.h"
 #include "ui/control_texts.h"
@@ -14,15 +16,22 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
+
+#include <optional>
 
 namespace trevanic::qt {
 
@@ -54,12 +63,14 @@ QComboBox* ComboBox(QWidget* parent, const char* name, QRect geometry) {
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert); // typing never adds to the list
     box->setCompleter(nullptr);                // nor completes to an entry: the text is what was typed
+    box->lineEdit()->setAcceptDrops(false);    // a dropped file is the window's, not text to insert
     return box;
 }
 
 QLineEdit* TextBox(QWidget* parent, const char* name, QRect geometry) {
     auto* box = Place(new QLineEdit(parent), name, geometry);
     box->setFont(SansSerifFont(8.25));
+    box->setAcceptDrops(false); // a dropped file is the window's, not text to insert
     return box;
 }
 
@@ -71,6 +82,7 @@ QFrame* Line(QWidget* parent, const char* name, QPoint from, QPoint to) {
     line->setFrameShadow(QFrame::Plain);
     line->setLineWidth(1);
     line->setAttribute(Qt::WA_TransparentForMouseEvents); // a press on a line is a press on the window
+    HideFromScreenReaders(*line);                         // it only draws; a reader would say "separator"
     return line;
 }
 
@@ -91,6 +103,31 @@ bool IsFocusMove(const QFocusEvent& event) {
     return event.reason() != Qt::PopupFocusReason && event.reason() != Qt::ActiveWindowFocusReason;
 }
 
+// The file a drag brings: one local file, not a folder.
+std::optional<std::string> DraggedFile(const QMimeData* data) {
+    if (!data || data->urls().size() != 1 || !data->urls().front().isLocalFile())
+        return std::nullopt;
+    const QString path = data->urls().front().toLocalFile();
+    if (QFileInfo(path).isDir())
+        return std::nullopt;
+    return path.toStdString();
+}
+
+void SetAccessibleName(QWidget& control, std::string_view name) {
+    control.setAccessibleName(ToQString(name));
+}
+
+// Qt on Linux gives a combo box its text as its name, the way readers there expect, and leaves
+// naming it to a label that points at it. Both boxes share one frame caption, so each gets a label
+// of its own that is never shown.
+void LabelForScreenReaders(QComboBox& box, std::string_view name) {
+    SetAccessibleName(box, name);
+    auto* label = new QLabel(ToQString(name), box.parentWidget());
+    label->setBuddy(&box);
+    label->hide();
+    HideFromScreenReaders(*label); // reached through the box, not as a text of its own
+}
+
 } // namespace
 
 Form1::Form1(const Form1Services& services, QWidget* parent)
@@ -103,7 +140,9 @@ Form1::Form1(const Form1Services& services, QWidget* parent)
     setObjectName("Form1");
     setFixedSize(Px(5325), Px(2190));
     setFont(SansSerifFont(8.25));
+    setAcceptDrops(true);
     CreateControls();
+    NameControlsForScreenReaders();
     SetTabOrder();
     ConnectEvents();
     presenter_.Load();
@@ -114,6 +153,7 @@ Form1::Form1(const Form1Services& services, QWidget* parent)
 // send events; those must reach nothing.
 Form1::~Form1() {
     combo1_->removeEventFilter(this);
+    combo1_->view()->removeEventFilter(this);
     combo2_->removeEventFilter(this);
     for (QObject* control : findChildren<QObject*>())
         control->disconnect(this);
@@ -152,6 +192,16 @@ void Form1::CreateControls() {
     }
 }
 
+void Form1::NameControlsForScreenReaders() {
+    LabelForScreenReaders(*combo2_, kBoardBoxName);
+    LabelForScreenReaders(*combo1_, kPortBoxName);
+    SetAccessibleName(*text4_, kFileBoxName);
+    SetAccessibleName(*text1_, kAddressBoxName);
+    SetAccessibleName(*command3_, kBrowseButtonName);
+    SetAccessibleName(*command1_, UploadButtonName(kUploadCaption));
+    SetAccessibleName(*label1_, kStatusLabelName);
+}
+
 void Form1::SetTabOrder() {
     QWidget::setTabOrder(combo2_, combo1_);
     QWidget::setTabOrder(combo1_, text4_);
@@ -163,30 +213,76 @@ void Form1::SetTabOrder() {
 void Form1::ConnectEvents() {
     combo1_->installEventFilter(this);
     combo2_->installEventFilter(this);
-    connect(combo2_, &QComboBox::activated, this, [this] { presenter_.BoardChosen(); });
-    connect(command3_, &QPushButton::clicked, this, [this] { presenter_.Browse(); });
-    connect(command1_, &QPushButton::clicked, this, [this] { presenter_.Upload(); });
+    combo1_->view()->installEventFilter(this);
+    connect(combo2_, &QComboBox::activated, this, [this] { Tell([this] { presenter_.BoardChosen(); }); });
+    connect(command3_, &QPushButton::clicked, this, [this] { Tell([this] { presenter_.Browse(); }); });
+    connect(command1_, &QPushButton::clicked, this, [this] { Tell([this] { presenter_.Upload(); }); });
+    // Enter in the file or address box is a press on Upload.
+    for (QLineEdit* box : {text4_, text1_})
+        connect(box, &QLineEdit::returnPressed, this, [this] { Tell([this] { presenter_.Upload(); }); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [this] { Tell([this] { presenter_.HelpRequested(); }); });
+}
+
+void Form1::FollowPorts(PortWatcher& watcher) {
+    connect(&watcher, &PortWatcher::Changed, this, [this] {
+        portsChanged_ = true;
+        RefreshPortsWhenFree();
+    });
+}
+
+template <typename Handler> void Form1::Tell(Handler&& handler) {
+    ++presenterCalls_;
+    handler();
+    --presenterCalls_;
+    RefreshPortsWhenFree();
+}
+
+// Not while the user looks at the port list: rebuilding it would close it under the mouse.
+void Form1::RefreshPortsWhenFree() {
+    if (!portsChanged_ || presenterCalls_ > 0 || combo1_->view()->isVisible())
+        return;
+    portsChanged_ = false;
+    Tell([this] { presenter_.PortsChanged(); });
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     const bool focusIn = event->type() == QEvent::FocusIn;
     if ((focusIn || event->type() == QEvent::FocusOut) && IsFocusMove(static_cast<QFocusEvent&>(*event))) {
         if (watched == combo1_)
-            focusIn ? presenter_.PortBoxFocusIn() : presenter_.PortBoxFocusOut();
+            Tell([&] { focusIn ? presenter_.PortBoxFocusIn() : presenter_.PortBoxFocusOut(); });
         else if (watched == combo2_ && focusIn)
-            presenter_.BoardBoxFocusIn();
+            Tell([this] { presenter_.BoardBoxFocusIn(); });
     }
+    // The list closes before the box takes the entry chosen in it; the refresh comes after that.
+    if (watched == combo1_->view() && event->type() == QEvent::Hide && portsChanged_)
+        QMetaObject::invokeMethod(
+            this, [this] { RefreshPortsWhenFree(); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 
 void Form1::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    presenter_.WindowMousePressed();
+    Tell([this] { presenter_.WindowMousePressed(); });
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    presenter_.Closing();
+    Tell([this] { presenter_.Closing(); });
     event->accept();
+}
+
+// A run's files are fixed until it ends, so no drop is taken meanwhile.
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!presenter_.IsRunning() && DraggedFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const auto file = DraggedFile(event->mimeData());
+    if (!file || presenter_.IsRunning())
+        return;
+    event->acceptProposedAction();
+    Tell([&] { presenter_.FileDropped(*file); });
 }
 
 void Form1::SetWindowCaption(const std::string& caption) {
@@ -293,14 +389,20 @@ void Form1::SetAddressBoxVisible(bool visible) {
 
 void Form1::SetUploadButtonCaption(const std::string& caption) {
     command1_->setText(QString::fromStdString(caption));
+    SetAccessibleName(*command1_, UploadButtonName(caption));
 }
 
 void Form1::SetBrowseButtonCaption(const std::string& caption) {
     command3_->setText(QString::fromStdString(caption));
 }
 
+// The label's name stays "Status"; what it says is its description, announced when it changes.
 void Form1::SetStatusCaption(const std::string& caption) {
-    label1_->setText(QString::fromStdString(caption));
+    const QString text = QString::fromStdString(caption);
+    if (text == label1_->text())
+        return;
+    label1_->setText(text);
+    DescribeStatus();
 }
 
 void Form1::SetStatusColour(Colour colour) {
@@ -316,6 +418,17 @@ void Form1::SetControlsEnabled(bool enabled) {
 
 void Form1::SetStatusTooltip(const std::string& tooltip) {
     label1_->setToolTip(QString::fromStdString(tooltip));
+    DescribeStatus();
+}
+
+// The verdict first, then the cause and next step the tooltip gives after a failure.
+void Form1::DescribeStatus() {
+    QStringList parts{label1_->text(), label1_->toolTip()};
+    parts.removeAll(QString());
+    const QString description = parts.join('\n');
+    if (description == label1_->accessibleDescription())
+        return;
+    label1_->setAccessibleDescription(description); // Qt tells the listening readers
 }
 
 // Paints at once, without serving any waiting event: a click queued meanwhile must not run a

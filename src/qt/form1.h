@@ -20,8 +20,8 @@ class QPushButton;
 namespace trevanic::qt {
 
 class FormAbout;
-
 class LazyConsole;
+class PortWatcher;
 
 // What the main window works with; main() passes the system's, tests pass stand-ins.
 struct Form1Services {
@@ -45,6 +45,8 @@ public:
     MainPresenter& Presenter() { return presenter_; }
     // Nothing until the first mouse press on the window opened it.
     FormAbout* About() const { return about_.get(); }
+    // The port list follows the watcher's news of plugging and unplugging.
+    void FollowPorts(PortWatcher& watcher);
 
     void SetWindowCaption(const std::string& caption) override;
     float WindowTop() const override;
@@ -92,11 +94,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateControls();
+    void NameControlsForScreenReaders();
     void SetTabOrder();
     void ConnectEvents();
+    // Every control event reaches the presenter through here, so the port news can wait until the
+    // presenter is done: a dialog it opened runs events while its call is still under way.
+    template <typename Handler> void Tell(Handler&& handler);
+    void RefreshPortsWhenFree();
+    void DescribeStatus();
 
     QGroupBox* frame1_ = nullptr;
     QComboBox* combo2_ = nullptr;
@@ -113,6 +123,8 @@ private:
     QFrame* line5_ = nullptr;
 
     std::unique_ptr<FormAbout> about_;
+    int presenterCalls_ = 0;
+    bool portsChanged_ = false;
     MainPresenter presenter_;
 };
 

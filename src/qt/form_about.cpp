@@ -9,6 +9,7 @@
 #include "ui/application_facts.h"
 #include "ui/colour.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 
@@ -36,6 +37,14 @@ FormAbout::FormAbout(QWidget* parent)
     label1_->setPalette(text);
     label1_->setAutoFillBackground(false); // the gradient shows through
     label1_->setText(QString::fromStdString(AboutText(kApplicationFacts)).replace("\r\n", "\n"));
+}
+
+void FormAbout::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FormAbout::paintEvent(QPaintEvent*) {

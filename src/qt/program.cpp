@@ -46,6 +46,8 @@ void ConfigureApplication(QApplication&) {
 Program::Program()
     : form_({settings_, ports_, dialog_, runner_, console_, system_, tools_, ApplicationFolder()}) {
     new IconAfterFirstPaint(form_);
+    form_.FollowPorts(portWatcher_);
+    portWatcher_.Start();
     // A quit asked for by the desktop closes the window the way the user would, so a running tool
     // is stopped and the settings are written every time.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &form_, [this] {

@@ -4,6 +4,7 @@
 #include "qt/console_window.h"
 #include "qt/form1.h"
 #include "qt/linux_system_facts.h"
+#include "qt/port_watcher.h"
 #include "qt/qprocess_runner.h"
 #include "qt/qt_file_dialog.h"
 #include "qt/qt_settings_store.h"
@@ -34,6 +35,7 @@ private:
     LinuxSystemFacts system_;
     SystemToolProbe tools_;
     Form1 form_;
+    PortWatcher portWatcher_;
 };
 
 } // namespace trevanic::qt

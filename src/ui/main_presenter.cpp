@@ -9,6 +9,7 @@
 #include "settings/position_text.h"
 #include "ui/about_text.h"
 #include "ui/application_facts.h"
+#include "ui/control_texts.h"
 #include "ui/log_file_name.h"
 #include "upload/board_table.h"
 #include "upload/command_builder.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr std::string_view kDeviceCaptionPrefix = "device / ";
 constexpr std::string_view kNoDeviceCaption = "device / COM";
-constexpr std::string_view kUploadCaption = "Upload";
-constexpr std::string_view kCancelCaption = "Cancel";
 constexpr std::string_view kBrowseCaption = "...";
 constexpr std::string_view kVerifyKey = "Verify";
 

@@ -111,6 +111,16 @@ private slots:
         QCOMPARE(entry.port, "/dev/ttyUSB0");
         QCOMPARE(QString::fromStdString(entry.description), shown);
     }
+
+    void aUsbDeviceIsKnownByBothItsIds() {
+        using Id = std::optional<quint16>;
+        QCOMPARE(UsbIdsFrom(Id(0x1a86), Id(0x7523)), (UsbIds{0x1a86, 0x7523}));
+        QCOMPARE(UsbIdsFrom(Id(0x1a86), std::nullopt), std::nullopt);
+        QCOMPARE(UsbIdsFrom(std::nullopt, Id(0x7523)), std::nullopt);
+        QCOMPARE(UsbIdsFrom(std::nullopt, std::nullopt), std::nullopt);
+        const UsbIds uno{0x2341, 0x0043};
+        QCOMPARE(EntryFor("/dev/ttyACM0", "Arduino Uno", "", uno).usb, uno);
+    }
 };
 
 QTEST_MAIN(SystemServicesTest)
