@@ -4,6 +4,7 @@
 // once the cause is shown (avrdude retrying a silent board) is cancelled.
 #include "benchmarks.h"
 #include "label_watch.h"
+#include "run_to_end.h"
 #include "upload_session.h"
 
 #include <sys/stat.h>
@@ -27,6 +28,7 @@ struct Failure {
     bool hexFile = true;                 // false: a file that is no Intel HEX
     bool verify = false;                 // "Verify after writing"
     std::string explained = {};          // words the tooltip must hold
+    std::string avrdudeSays = {};        // the line avrdude alone gives the cause with, to compare
     double goalMs = 1000;
 };
 
@@ -56,7 +58,10 @@ Failure PermissionDenied() {
 
 std::vector<Failure> Failures(const std::string& root) {
     std::vector<Failure> failures{
-        {.name = "missing port", .port = "%R/ttyACM9", .explained = "does not exist"},
+        {.name = "missing port",
+         .port = "%R/ttyACM9",
+         .explained = "does not exist",
+         .avrdudeSays = "cannot open port"},
         PermissionDenied(),
         // avrdude neither locks the port nor is refused a pty that another program holds.
         {.name = "busy port (stand-in tool)",
@@ -68,11 +73,13 @@ std::vector<Failure> Failures(const std::string& root) {
          .onBoard = true,
          .fault = {"--fail", "no-sync"},
          .explained = "does not answer",
+         .avrdudeSays = "not in sync",
          .goalMs = 8000},
         {.name = "wrong signature (fake-uno wrong-signature)",
          .onBoard = true,
          .fault = {"--fail", "wrong-signature"},
-         .explained = "does not identify"},
+         .explained = "does not identify",
+         .avrdudeSays = "expected signature"},
         {.name = "not a HEX file", .onBoard = true, .hexFile = false, .explained = "not valid Intel HEX"},
         {.name = "missing tool",
          .tool = Tool::Missing,
@@ -82,12 +89,14 @@ std::vector<Failure> Failures(const std::string& root) {
          .onBoard = true,
          .fault = {"--fail", "corrupt-byte"},
          .verify = true,
-         .explained = "differs from the file"},
+         .explained = "differs from the file",
+         .avrdudeSays = "verification mismatch"},
         {.name = "read back differs, 1 KB (fake-uno corrupt-store, Verify on)",
          .onBoard = true,
          .fault = {"--fail", "corrupt-store"},
          .verify = true,
-         .explained = "differs from the file"},
+         .explained = "differs from the file",
+         .avrdudeSays = "verification mismatch"},
     };
     for (Failure& failure : failures)
         failure.port = Replaced(failure.port, "%R", root);
@@ -133,6 +142,34 @@ std::optional<double> TimeOneRun(e2e::Program& program, const Failure& failure, 
     return Milliseconds(*watch.Shown() - start);
 }
 
+// The program's command for the Uno started by hand: the milliseconds until avrdude prints the line
+// that names the cause; with Verify on, after a whole writing run.
+std::optional<double> AvrdudeAloneMs(const Failure& failure, const QString& file) {
+    std::optional<harness::FakeUno> board;
+    if (failure.onBoard)
+        board.emplace(failure.fault);
+    const std::string port = board ? board->port() : failure.port;
+    const auto command = [&](const std::string& operation) {
+        return std::vector<std::string>{"/usr/bin/avrdude",
+                                        "-C/etc/avrdude.conf",
+                                        "-v",
+                                        "-V",
+                                        "-patmega328p",
+                                        "-carduino",
+                                        "-P" + port,
+                                        "-b115200",
+                                        "-D",
+                                        "-Uflash:" + operation + ":" + QFile::encodeName(file).toStdString() +
+                                            ":i"};
+    };
+    const Clock::time_point start = Clock::now();
+    if (failure.verify && RunToEnd(command("w")).status != 0)
+        return std::nullopt;
+    const double writingMs = Milliseconds(Clock::now() - start);
+    const auto ms = MillisecondsUntilOutput(command(failure.verify ? "v" : "w"), failure.avrdudeSays);
+    return ms ? std::optional(*ms + (failure.verify ? writingMs : 0)) : std::nullopt;
+}
+
 } // namespace
 
 Rows TimeToExplanation(const QString& root, int runs) {
@@ -160,8 +197,17 @@ Rows TimeToExplanation(const QString& root, int runs) {
         SetVerify(program, false); // the setting outlives this window
         Note("explanation, " + failure.name + " (ms): " + Samples(times, 1) + "; tooltip: \"" +
              explanation.replace('\n', " / ").toStdString() + "\"");
+        std::vector<double> alone;
+        for (int run = 0; run < runs && !failure.avrdudeSays.empty(); ++run) {
+            if (const auto ms = AvrdudeAloneMs(failure, hexFile))
+                alone.push_back(*ms);
+        }
+        if (!failure.avrdudeSays.empty())
+            Note("avrdude alone, " + failure.name + " (ms): " + Samples(alone, 1));
+        const std::string aloneText =
+            alone.empty() ? "" : " (avrdude alone " + Fixed(Median(alone), 1) + " ms)";
         const bool allExplained = static_cast<int>(times.size()) == runs;
-        const std::string measured = allExplained ? Fixed(Median(times), 1) + " ms"
+        const std::string measured = allExplained ? Fixed(Median(times), 1) + " ms" + aloneText
                                                   : std::to_string(runs - static_cast<int>(times.size())) +
                                                         " of " + std::to_string(runs) + " runs unexplained";
         rows.push_back({"first explanation, " + failure.name + " (median of " + std::to_string(runs) + ")",
