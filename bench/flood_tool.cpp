@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A flashing tool that talks far too much: writes the given number of megabytes to stdout as
-// fast as the pipe takes them, as 79-character lines ("lines") or without any line break ("long").
+// A flashing tool that talks far too much. Started in avrdude's place, it ignores its arguments
+// and writes BENCH_FLOOD_MEGABYTES megabytes to stdout as fast as the pipe takes them, as
+// 79-character lines (BENCH_FLOOD_SHAPE=lines) or without any line break (=long).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -8,11 +9,13 @@
 
 #include <unistd.h>
 
-int main(int argc, char** argv) {
-    if (argc != 3)
+int main() {
+    const char* shape = std::getenv("BENCH_FLOOD_SHAPE");
+    const char* megabytes = std::getenv("BENCH_FLOOD_MEGABYTES");
+    if (!shape || !megabytes)
         return 2;
-    const bool lines = std::strcmp(argv[1], "lines") == 0;
-    const std::size_t total = std::strtoul(argv[2], nullptr, 10) * 1024 * 1024;
+    const bool lines = std::strcmp(shape, "lines") == 0;
+    const std::size_t total = std::strtoul(megabytes, nullptr, 10) * 1024 * 1024;
     std::string block;
     while (block.size() < 64 * 1024) {
         block += "avrdude: writing flash ################################################ 42%";

@@ -43,12 +43,13 @@ constexpr struct {
     {Cause::BoardNotAnswering, Tools::Avrdude, "not in sync"},
     {Cause::BoardNotAnswering, Tools::Avrdude, "programmer is not responding"},
     {Cause::WrongSignature, Tools::Avrdude, "Expected signature for"},
+    {Cause::WrongSignature, Tools::Avrdude, "expected signature for"}, // avrdude 7
     {Cause::WrongSignature, Tools::Avrdude, "Invalid device signature"},
     {Cause::HexOutOfRange, Tools::Avrdude, "ihex2b()", "out of range"},
     {Cause::NotHexFile, Tools::Avrdude, "no valid record found in Intel Hex file"},
     {Cause::NotHexFile, Tools::Avrdude, "ihex2b()", "checksum"},
     {Cause::VerifyMismatch, Tools::Avrdude, "verification error"},
-    {Cause::VerifyMismatch, Tools::Avrdude, "verification mismatch"},
+    {Cause::VerifyMismatch, Tools::Avrdude, "verification mismatch"}, // avrdude 7.1
     {Cause::UploadPyMissing, Tools::Esp, "can't open file", "upload.py"},
     {Cause::PyserialMissing, Tools::Esp, "No module named 'serial"},
     {Cause::EspWrongBootMode, Tools::Esp, "Wrong boot mode detected"},
