@@ -3,6 +3,7 @@
 // of setFocus is timed, with all that the window does with the new list.
 #include "benchmarks.h"
 #include "fakes/fake_services.h"
+#include "fakes/fake_tool_probe.h"
 #include "program_driver.h"
 
 namespace trevanic::bench {
@@ -16,10 +17,11 @@ double PortRefreshMs(int count, int calls) {
     testing::FakeProcessRunner runner;
     qt::LazyConsole console;
     testing::FakeSystemFacts system;
+    testing::FakeToolProbe tools;
     for (int i = 0; i < count; ++i)
         ports.ports.push_back(
             {"/dev/ttyUSB" + std::to_string(i), "USB-Serial Controller " + std::to_string(i), std::nullopt});
-    qt::Form1 form({settings, ports, dialog, runner, console, system, "/opt/trevanic"});
+    qt::Form1 form({settings, ports, dialog, runner, console, system, tools, "/opt/trevanic"});
     form.show();
     if (!QTest::qWaitForWindowActive(&form))
         Fail("the window did not become active");
