@@ -34,7 +34,8 @@ IniScan ScanIni(std::string_view text, std::string_view section) {
             continue;
         ++scan.keyLines;
         if (current == section)
-            scan.values.emplace_back(Trimmed(line.substr(0, equals)), Unquoted(Trimmed(line.substr(equals + 1))));
+            scan.values.emplace_back(Trimmed(line.substr(0, equals)),
+                                     Unquoted(Trimmed(line.substr(equals + 1))));
     }
     return scan;
 }

@@ -349,8 +349,8 @@ DiagnosisContext MainPresenter::ContextForDiagnosis() {
     context.platform = platform_;
     context.port = request_.port;
     Attempt([&] {
-        for (const auto& entry : ports_.ListPorts())
-            context.existingPorts.push_back(entry.port);
+        for (const auto& entry : ListPorts())
+            context.existingPorts.push_back(ShortPortName(entry.port, platform_)); // as the list shows them
     });
     Attempt([&] { context.userName = system_.UserName(); });
     Attempt([&] { context.portHolder = system_.PortHolder(request_.port); });

@@ -4,11 +4,11 @@
 #include "win32/application_folder.h"
 #include "win32/file_tool_probe.h"
 #include "win32/job_process_runner.h"
-#include "win32/windows_system_facts.h"
 #include "win32/main_window.h"
 #include "win32/open_file_dialog.h"
 #include "win32/registry_settings_store.h"
 #include "win32/scoped_handles.h"
+#include "win32/windows_system_facts.h"
 #include "win32/wmi_port_inventory.h"
 
 #include <windows.h>

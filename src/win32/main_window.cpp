@@ -28,8 +28,8 @@ constexpr wchar_t kClassName[] = L"Trevanic.Form1";
 MainWindow::MainWindow(HINSTANCE instance, const MainWindowServices& services, std::string applicationFolder)
     : instance_(instance), runner_(services.runner), about_(instance), console_(instance),
       presenter_(*this,
-                 {services.settings, services.ports, services.dialog, services.runner, console_, services.system,
-                  services.tools},
+                 {services.settings, services.ports, services.dialog, services.runner, console_,
+                  services.system, services.tools},
                  std::move(applicationFolder), Platform::Windows) {
     console_.Connect(presenter_);
     RegisterWindowClass(instance, kClassName, &OwnedWindowProc<MainWindow>,

@@ -9,9 +9,9 @@
 #include "win32/control_ids.h"
 #include "win32/file_tool_probe.h"
 #include "win32/job_process_runner.h"
-#include "win32/windows_system_facts.h"
 #include "win32/registry_settings_store.h"
 #include "win32/utf.h"
+#include "win32/windows_system_facts.h"
 #include "win32_test_support.h"
 
 #include <commctrl.h>
@@ -35,9 +35,9 @@ protected:
     }
 
     void Open() {
-        window = std::make_unique<MainWindow>(GetModuleHandleW(nullptr),
-                                              MainWindowServices{settings, ports, dialog, runner, system, tools},
-                                              app.Utf8());
+        window = std::make_unique<MainWindow>(
+            GetModuleHandleW(nullptr), MainWindowServices{settings, ports, dialog, runner, system, tools},
+            app.Utf8());
         ASSERT_TRUE(window->Create(SW_SHOWNORMAL));
         const auto handle = reinterpret_cast<INT_PTR>(window->Handle());
         SetEnvironmentVariableW(L"TREVANIC_TOOL_WINDOW", std::to_wstring(handle).c_str());
@@ -452,10 +452,11 @@ TEST_F(MainWindowTest, AToolThatDoesNotExistIsAFailedUpload) {
     EXPECT_EQ(Text(Label1), "Upload failed");
     EXPECT_EQ(StatusColour(), 0x0000FFu);
     EXPECT_TRUE(IsWindowEnabled(window->Handle()));
-    const std::string finding = app.Utf8() +
-                                "\\tools\\esptool.exe is missing: put esptool.exe (esptool for Windows) into the "
-                                "tools folder " +
-                                app.Utf8() + "\\tools.";
+    const std::string finding =
+        app.Utf8() +
+        "\\tools\\esptool.exe is missing: put esptool.exe (esptool for Windows) into the "
+        "tools folder " +
+        app.Utf8() + "\\tools.";
     EXPECT_NE(TooltipOf(Label1).find(finding), std::string::npos) << TooltipOf(Label1);
 }
 
