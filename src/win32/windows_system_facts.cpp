@@ -36,8 +36,8 @@ FirmwareImage WindowsSystemFacts::ReadFirmware(const std::string& path) {
         return {FileState::Missing, {}};
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return {FileState::Unreadable, {}};
-    const ScopedHandle file(CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const ScopedHandle file(CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid())
         return {FileState::Unreadable, {}};
     FirmwareImage image{FileState::Read, {}};

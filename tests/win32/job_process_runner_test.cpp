@@ -136,9 +136,8 @@ TEST_F(JobProcessRunnerTest, FindsToolsNamedWithoutTheirExtension) {
     for (const int board : {0, 1}) {
         std::filesystem::remove(log);
         SetExitCode(board + 1);
-        const Command command =
-            BuildCommand({board, "COM3", "C:\\fw", "blink.hex", ""}, Platform::Windows,
-                         ToolsFolderPaths(board, app.Utf8(), Platform::Windows));
+        const Command command = BuildCommand({board, "COM3", "C:\\fw", "blink.hex", ""}, Platform::Windows,
+                                             ToolsFolderPaths(board, app.Utf8(), Platform::Windows));
         const RunResult result = Run(command);
         EXPECT_EQ(result.ending, RunResult::Ending::Exited) << "board " << board << ": " << result.reason;
         EXPECT_EQ(result.exitStatus, board + 1);
