@@ -16,6 +16,10 @@ struct UsbIds {
     bool operator==(const UsbIds&) const = default;
 };
 
+// The ids in a Windows plug-and-play device id: "USB\VID_1A86&PID_7523\5&1A2B3C&0&2", also the
+// FTDI driver's "FTDIBUS\VID_0403+PID_6001+A50285BIA\0000"; nothing when it carries none.
+std::optional<UsbIds> UsbIdsFromDeviceId(std::string_view deviceId);
+
 // The board or adapter users know by these ids, with the boards that usually carry an adapter;
 // nothing when unknown.
 std::optional<std::string_view> KnownDeviceName(UsbIds ids);

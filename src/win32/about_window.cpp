@@ -106,6 +106,15 @@ void AboutWindow::Detach() {
 
 LRESULT AboutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL) // Escape, through the dialog keys
+            Close();
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam != VK_ESCAPE)
+            return DefWindowProcW(window_, message, wParam, lParam);
+        Close();
+        return 0;
     case WM_ERASEBKGND:
         return 1; // the gradient paints every pixel
     case WM_PAINT: {

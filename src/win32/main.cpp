@@ -5,6 +5,7 @@
 #include "win32/file_tool_probe.h"
 #include "win32/job_process_runner.h"
 #include "win32/main_window.h"
+#include "win32/message_loop.h"
 #include "win32/open_file_dialog.h"
 #include "win32/registry_settings_store.h"
 #include "win32/scoped_handles.h"
@@ -30,19 +31,6 @@ public:
 private:
     trevanic::win32::ScopedCom scope_{COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE};
 };
-
-int RunMessageLoop() {
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        // Tab moves between the controls of each window, and Escape reaches the console.
-        HWND topLevel = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-        if (topLevel && IsDialogMessageW(topLevel, &message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return static_cast<int>(message.wParam);
-}
 
 } // namespace
 

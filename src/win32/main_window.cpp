@@ -13,7 +13,10 @@
 #include "win32/window_class.h"
 
 #include <commctrl.h>
+#include <dbt.h>
 #include <windowsx.h>
+
+#include <optional>
 
 namespace trevanic::win32 {
 
@@ -22,6 +25,72 @@ namespace {
 using namespace form1;
 
 constexpr wchar_t kClassName[] = L"Trevanic.Form1";
+constexpr UINT_PTR kPortRefreshTimer = 1;
+constexpr UINT_PTR kEnterSubclass = 1;
+constexpr UINT kAnnounceStatusMessage = WM_APP + 1;
+
+// Enter in the file and address boxes presses Upload, as the last step of filling them in. The
+// boxes ask the dialog keys for Enter, which would otherwise go to a default button the window
+// does not have.
+LRESULT CALLBACK PressUploadOnEnter(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                    DWORD_PTR) {
+    switch (message) {
+    case WM_GETDLGCODE: {
+        const auto* key = reinterpret_cast<const MSG*>(lParam);
+        LRESULT code = DefSubclassProc(box, message, wParam, lParam);
+        if (key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN)
+            code |= DLGC_WANTMESSAGE;
+        return code;
+    }
+    case WM_KEYDOWN:
+        if (wParam != VK_RETURN)
+            break;
+        SendMessageW(GetParent(box), WM_COMMAND, MAKEWPARAM(Command1, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(GetParent(box), Command1)));
+        return 0;
+    case WM_CHAR:
+        if (wParam == L'\r' || wParam == L'\n')
+            return 0; // the key was Upload's, not a character for the box
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(box, &PressUploadOnEnter, kEnterSubclass);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(box, message, wParam, lParam);
+}
+
+// Ports come and go with USB adapters; DBT_DEVNODES_CHANGED also covers drivers that announce no
+// port of their own.
+bool IsPortChange(WPARAM event, LPARAM data) {
+    if (event == DBT_DEVNODES_CHANGED)
+        return true;
+    if (event != DBT_DEVICEARRIVAL && event != DBT_DEVICEREMOVECOMPLETE)
+        return false;
+    const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
+    return header && header->dbch_devicetype == DBT_DEVTYP_PORT;
+}
+
+// The one file of a drop; a folder or several files are nothing this window can flash.
+std::optional<std::wstring> LoneDroppedFile(HDROP drop) {
+    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) != 1)
+        return std::nullopt;
+    std::wstring path(DragQueryFileW(drop, 0, nullptr, 0) + 1, L'\0');
+    path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (path.empty() || (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)))
+        return std::nullopt;
+    return path;
+}
+
+// What a screen reader says of the status label: the verdict, then the cause and next step its
+// tooltip gives after a failure.
+std::string StatusDescription(const std::string& caption, const std::string& tooltip) {
+    if (caption.empty() || tooltip.empty())
+        return caption + tooltip;
+    return caption + "\n" + tooltip;
+}
 
 } // namespace
 
@@ -53,9 +122,14 @@ bool MainWindow::Create(int showCommand) {
         dpi_ = kDefaultDpi;
     console_.SetOwner(window_);
     CreateControls();
+    NameControlsForScreenReaders();
     ApplyLayout();
+    DragAcceptFiles(window_, TRUE);
     presenter_.Load();
     ShowWindow(window_, showCommand);
+    // The focus shows from the start, not only once Alt or Tab is pressed: the window is meant to
+    // be worked from the keyboard as well.
+    SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
     UpdateWindow(window_);
     SetFocus(Control(Combo2));
     return true;
@@ -77,6 +151,30 @@ void MainWindow::CreateControls() {
     AddTooltip(Control(Text4), Widen(kFileBoxTooltip));
     AddTooltip(Control(Command3), Widen(kBrowseButtonTooltip));
     AddTooltip(Control(Label1), L"");
+    for (const int box : {Text4, Text1})
+        SetWindowSubclass(Control(box), &PressUploadOnEnter, kEnterSubclass, 0);
+}
+
+// Captions and tooltips do not tell the controls apart ("...", two boxes under one frame caption);
+// the lines only draw.
+void MainWindow::NameControlsForScreenReaders() {
+    const std::pair<int, std::string_view> names[] = {
+        {Combo2, kBoardBoxName},       {Combo1, kPortBoxName},
+        {Text4, kFileBoxName},         {Text1, kAddressBoxName},
+        {Command3, kBrowseButtonName}, {Command1, UploadButtonName(kUploadCaption)},
+        {Label1, kStatusLabelName},
+    };
+    for (const auto& [id, name] : names) {
+        readers_.SetName(Control(id), name);
+        // A combo box's field is what takes the focus, so it carries the box's name too.
+        COMBOBOXINFO combo{};
+        combo.cbSize = sizeof combo;
+        if (GetComboBoxInfo(Control(id), &combo) && combo.hwndItem)
+            readers_.SetName(combo.hwndItem, name);
+    }
+    readers_.MarkAsLiveRegion(Control(Label1));
+    for (const int line : {Line1, Line2, Line6, Line5})
+        readers_.HideFromReaders(Control(line));
 }
 
 void MainWindow::AddTooltip(HWND control, const std::wstring& text) {
@@ -168,7 +266,27 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         DestroyWindow(window_);
         return 0;
     case WM_DESTROY:
+        KillTimer(window_, kPortRefreshTimer);
+        readers_.Clear();
         PostQuitMessage(0);
+        return 0;
+    case WM_DEVICECHANGE:
+        OnDeviceChange(wParam, lParam);
+        return TRUE;
+    case WM_TIMER:
+        if (wParam == kPortRefreshTimer)
+            OnPortRefreshTimer();
+        return 0;
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_HELP:
+        presenter_.HelpRequested();
+        return TRUE;
+    case kAnnounceStatusMessage:
+        announcementPending_ = false;
+        if (!statusCaption_.empty())
+            ScreenReaderProperties::AnnounceChange(Control(Label1));
         return 0;
     case WM_ACTIVATE:
         return OnActivate(wParam);
@@ -237,6 +355,27 @@ LRESULT MainWindow::OnStaticColour(HDC dc, HWND control) {
     SetTextColor(dc, statusColour_);
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+// Each message starts the wait again, so a burst ends in one refresh.
+void MainWindow::OnDeviceChange(WPARAM event, LPARAM data) {
+    if (IsPortChange(event, data))
+        SetTimer(window_, kPortRefreshTimer, kPortRefreshDelayMs, nullptr);
+}
+
+// A list that is open under the user's pointer is not changed; the refresh waits until it closes.
+void MainWindow::OnPortRefreshTimer() {
+    if (SendMessageW(Control(Combo1), CB_GETDROPPEDSTATE, 0, 0))
+        return;
+    KillTimer(window_, kPortRefreshTimer);
+    presenter_.PortsChanged();
+}
+
+void MainWindow::OnDropFiles(HDROP drop) {
+    const std::optional<std::wstring> path = LoneDroppedFile(drop);
+    DragFinish(drop);
+    if (path)
+        presenter_.FileDropped(Narrow(*path));
 }
 
 void MainWindow::OnDpiChanged(unsigned dpi, const RECT& suggested) {
@@ -373,6 +512,7 @@ void MainWindow::SetAddressBoxVisible(bool visible) {
 
 void MainWindow::SetUploadButtonCaption(const std::string& caption) {
     SetText(Control(Command1), caption);
+    readers_.SetName(Control(Command1), UploadButtonName(caption));
 }
 
 void MainWindow::SetBrowseButtonCaption(const std::string& caption) {
@@ -381,6 +521,8 @@ void MainWindow::SetBrowseButtonCaption(const std::string& caption) {
 
 void MainWindow::SetStatusCaption(const std::string& caption) {
     SetText(Control(Label1), caption);
+    statusCaption_ = caption;
+    DescribeStatus();
 }
 
 void MainWindow::SetStatusColour(Colour colour) {
@@ -401,6 +543,22 @@ void MainWindow::SetControlsEnabled(bool enabled) {
 
 void MainWindow::SetStatusTooltip(const std::string& tooltip) {
     SetTooltipText(Control(Label1), Widen(tooltip));
+    statusTooltip_ = tooltip;
+    DescribeStatus();
+}
+
+// The label's name stays "Status"; what it says is its description. The verdict and its cause
+// arrive one after the other, so the change is announced once both are set, when the presenter's
+// handler has returned. Without a verdict there is nothing to announce: the label is empty, and a
+// cause left in the tooltip is old news.
+void MainWindow::DescribeStatus() {
+    std::string description = StatusDescription(statusCaption_, statusTooltip_);
+    if (description == statusDescription_)
+        return;
+    statusDescription_ = std::move(description);
+    readers_.SetDescription(Control(Label1), statusDescription_);
+    if (!statusCaption_.empty() && !announcementPending_)
+        announcementPending_ = PostMessageW(window_, kAnnounceStatusMessage, 0, 0) != FALSE;
 }
 
 // Paints what is invalid at once, by calling the window procedures directly: nothing else waiting

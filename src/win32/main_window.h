@@ -11,8 +11,11 @@
 #include "win32/about_window.h"
 #include "win32/console_window.h"
 #include "win32/scoped_handles.h"
+#include "win32/screen_reader_properties.h"
 
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <string>
 
@@ -29,9 +32,15 @@ struct MainWindowServices {
 
 // Form1 on the Win32 API. The window procedure turns each control event into one presenter call;
 // the view methods below set or read one control each. Geometry is kept in twips and laid out
-// with the window's DPI. The window owns the console the presenter writes into.
+// with the window's DPI. The window owns the console the presenter writes into. It follows the
+// plugging of serial devices, takes files dropped onto it and names its controls for screen
+// readers.
 class MainWindow final : public MainView {
 public:
+    // A burst of device messages (a hub with several adapters, a driver that installs) asks the
+    // system for its ports once, this long after the last of them.
+    static constexpr UINT kPortRefreshDelayMs = 250;
+
     MainWindow(HINSTANCE instance, const MainWindowServices& services, std::string applicationFolder);
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
@@ -92,6 +101,11 @@ private:
     LRESULT OnActivate(WPARAM wParam);
     LRESULT OnStaticColour(HDC dc, HWND control);
     void OnDpiChanged(unsigned dpi, const RECT& suggested);
+    void OnDeviceChange(WPARAM event, LPARAM data);
+    void OnPortRefreshTimer();
+    void OnDropFiles(HDROP drop);
+    void NameControlsForScreenReaders();
+    void DescribeStatus();
 
     void CreateControls();
     void AddTooltip(HWND control, const std::wstring& text);
@@ -112,10 +126,15 @@ private:
     unsigned dpi_ = 0;
     float fileBoxWidth_ = MainPresenter::kWideFileBoxWidth;
     Colour statusColour_ = kRed;
+    std::string statusCaption_;
+    std::string statusTooltip_;
+    std::string statusDescription_;
+    bool announcementPending_ = false;
     ScopedFont controlFont_;
     ScopedFont frameFont_;
     ScopedFont statusFont_;
     ProcessRunner& runner_;
+    ScreenReaderProperties readers_;
     AboutWindow about_;
     ConsoleWindow console_;
     MainPresenter presenter_;

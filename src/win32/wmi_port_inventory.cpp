@@ -2,6 +2,7 @@
 #include "win32/wmi_port_inventory.h"
 
 #include "devices/device_name.h"
+#include "devices/usb_ids.h"
 #include "win32/scoped_handles.h"
 #include "win32/serial_comm_ports.h"
 #include "win32/utf.h"
@@ -42,17 +43,25 @@ ComPtr<IWbemServices> ConnectTo(const std::wstring& wmiNamespace) {
     return services;
 }
 
-// The Name property, or nothing when the device has none.
-std::optional<std::wstring> NameOf(IWbemClassObject& device) {
+// A text property, or nothing when the device has none.
+std::optional<std::wstring> TextProperty(IWbemClassObject& device, const wchar_t* property) {
     VARIANT value;
     VariantInit(&value);
-    if (FAILED(device.Get(L"Name", 0, &value, nullptr, nullptr)))
+    if (FAILED(device.Get(property, 0, &value, nullptr, nullptr)))
         return std::nullopt;
-    std::optional<std::wstring> name;
+    std::optional<std::wstring> text;
     if (value.vt == VT_BSTR && value.bstrVal)
-        name.emplace(value.bstrVal, SysStringLen(value.bstrVal));
+        text.emplace(value.bstrVal, SysStringLen(value.bstrVal));
     VariantClear(&value);
-    return name;
+    return text;
+}
+
+// Windows gives a device's id as both properties; Wine only as DeviceID.
+std::wstring DeviceIdOf(IWbemClassObject& device) {
+    auto id = TextProperty(device, L"PNPDeviceID");
+    if (!id || id->empty())
+        id = TextProperty(device, L"DeviceID");
+    return id.value_or(L"");
 }
 
 bool IsListed(const std::vector<SerialPortEntry>& entries, std::string_view port) {
@@ -62,17 +71,17 @@ bool IsListed(const std::vector<SerialPortEntry>& entries, std::string_view port
 
 } // namespace
 
-std::vector<std::wstring> PnpDeviceNames(const std::wstring& wmiNamespace) {
+std::vector<PnpDevice> PnpDevices(const std::wstring& wmiNamespace) {
     const ScopedCom com;
     const ComPtr<IWbemServices> services = ConnectTo(wmiNamespace);
     ComPtr<IEnumWbemClassObject> devices;
     const ScopedBstr language(SysAllocString(L"WQL"));
-    const ScopedBstr query(SysAllocString(L"SELECT * FROM Win32_PnPEntity"));
+    const ScopedBstr query(SysAllocString(L"SELECT Name, PNPDeviceID, DeviceID FROM Win32_PnPEntity"));
     Check(services->ExecQuery(language.Get(), query.Get(),
                               WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr, &devices),
           "querying the devices");
 
-    std::vector<std::wstring> names;
+    std::vector<PnpDevice> found;
     for (;;) {
         ComPtr<IWbemClassObject> device;
         ULONG returned = 0;
@@ -80,10 +89,21 @@ std::vector<std::wstring> PnpDeviceNames(const std::wstring& wmiNamespace) {
         Check(result, "reading the devices");
         if (returned == 0)
             break;
-        if (auto name = NameOf(*device.Get()))
-            names.push_back(std::move(*name));
+        if (auto name = TextProperty(*device.Get(), L"Name"))
+            found.push_back({std::move(*name), DeviceIdOf(*device.Get())});
     }
-    return names;
+    return found;
+}
+
+std::vector<SerialPortEntry> SerialPortsAmong(const std::vector<PnpDevice>& devices) {
+    std::vector<SerialPortEntry> entries;
+    for (const auto& device : devices) {
+        if (auto entry = ParseDeviceName(Narrow(device.name))) {
+            entry->usb = UsbIdsFromDeviceId(Narrow(device.deviceId));
+            entries.push_back(std::move(*entry));
+        }
+    }
+    return entries;
 }
 
 WmiPortInventory::WmiPortInventory(std::wstring wmiNamespace) : namespace_(std::move(wmiNamespace)) {}
@@ -91,10 +111,7 @@ WmiPortInventory::WmiPortInventory(std::wstring wmiNamespace) : namespace_(std::
 std::vector<SerialPortEntry> WmiPortInventory::ListPorts() {
     std::vector<SerialPortEntry> entries;
     try {
-        for (const auto& name : PnpDeviceNames(namespace_)) {
-            if (auto entry = ParseDeviceName(Narrow(name)))
-                entries.push_back(std::move(*entry));
-        }
+        entries = SerialPortsAmong(PnpDevices(namespace_));
     } catch (const std::exception&) {
         // The serial-port map below still names the ports; their descriptions are what is lost.
     }

@@ -21,7 +21,16 @@ private:
     std::wstring namespace_;
 };
 
-// The display names of every plug-and-play device, in WMI's order; throws when WMI cannot be asked.
-std::vector<std::wstring> PnpDeviceNames(const std::wstring& wmiNamespace);
+// A plug-and-play device as WMI's Win32_PnPEntity names it.
+struct PnpDevice {
+    std::wstring name;     // "USB-SERIAL CH340 (COM3)"
+    std::wstring deviceId; // "USB\VID_1A86&PID_7523\5&1A2B3C4D&0&2"
+};
+
+// Every plug-and-play device with a name, in WMI's order; throws when WMI cannot be asked.
+std::vector<PnpDevice> PnpDevices(const std::wstring& wmiNamespace);
+
+// The devices that are COM ports, in the same order, with the USB ids their device ids carry.
+std::vector<SerialPortEntry> SerialPortsAmong(const std::vector<PnpDevice>& devices);
 
 } // namespace trevanic::win32

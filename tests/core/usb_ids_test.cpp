@@ -31,6 +31,33 @@ TEST(KnownDeviceName, NamesTheBoardsAndAdaptersUsersPlugIn) {
         EXPECT_EQ(KnownDeviceName(ids), name) << std::hex << ids.vendor << ':' << ids.product;
 }
 
+TEST(UsbIdsFromDeviceId, ReadsTheIdsOfUsbAndFtdiDeviceIds) {
+    const std::pair<std::string_view, std::optional<UsbIds>> cases[] = {
+        {R"(USB\VID_1A86&PID_7523\5&1A2B3C4D&0&2)", UsbIds{0x1A86, 0x7523}},
+        {R"(USB\VID_2341&PID_0043\85736323838351F0B1E1)", UsbIds{0x2341, 0x0043}},
+        // One interface of a composite device.
+        {R"(USB\VID_2341&PID_8036&MI_00\6&2C7B1F3A&0&0000)", UsbIds{0x2341, 0x8036}},
+        {R"(FTDIBUS\VID_0403+PID_6001+A50285BIA\0000)", UsbIds{0x0403, 0x6001}},
+        {R"(usb\vid_10c4&pid_ea60\0001)", UsbIds{0x10C4, 0xEA60}},
+        {R"(USB\VID_1A86&PID_55D4)", UsbIds{0x1A86, 0x55D4}},
+        // No USB ids, or not in the shape a USB device reports them.
+        {R"(ACPI\PNP0501\1)", std::nullopt},
+        {R"(BTHENUM\{00001101-0000-1000-8000-00805F9B34FB}_VID&0001005D_PID&223B\7&1B2C&0&0)", std::nullopt},
+        {R"(ROOT\PORTS\0000)", std::nullopt},
+        {R"(USB\VID_1A86\5&1A2B3C4D&0&2)", std::nullopt},
+        {R"(USB\VID_1A86&PID_752\1)", std::nullopt},
+        {R"(USB\VID_1A86&PID_75230\1)", std::nullopt},
+        {R"(USB\VID_1A8G&PID_7523\1)", std::nullopt},
+        {R"(USB\VID_+1A8&PID_7523\1)", std::nullopt},
+        // Ids in the instance part are a serial number's letters, not the device's ids.
+        {R"(SWD\MMDEVAPI\VID_1A86&PID_7523)", std::nullopt},
+        {"VID_1A86&PID_7523", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [deviceId, ids] : cases)
+        EXPECT_EQ(UsbIdsFromDeviceId(deviceId), ids) << deviceId;
+}
+
 TEST(PortTooltip, KeepsTheDescriptionFirstAndAddsTheRecognisedDevice) {
     struct Case {
         std::string description;
