@@ -3,6 +3,7 @@
 
 #include "fakes/fake_services.h"
 #include "fakes/fake_tool_probe.h"
+#include "form1_fixture.h"
 #include "qt/console_window.h"
 #include "qt/form1.h"
 #include "qt/form_about.h"
@@ -31,25 +32,9 @@ constexpr int kLoRa = 2; // the board whose file takes a start address
 
 } // namespace
 
-class Form1KeyboardTest : public QObject {
+class Form1KeyboardTest : public QObject, protected Form1Fixture {
     Q_OBJECT
 
-    FakeSettingsStore settings_;
-    FakePortInventory ports_;
-    FakeFileDialog dialog_;
-    FakeProcessRunner runner_;
-    LazyConsole console_;
-    trevanic::testing::FakeSystemFacts system_;
-    trevanic::testing::FakeToolProbe tools_;
-    std::unique_ptr<Form1> form_;
-
-    void Open() {
-        form_ = std::make_unique<Form1>(
-            Form1Services{settings_, ports_, dialog_, runner_, console_, system_, tools_, "/opt/trevanic"});
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    }
-    template <typename Control> Control& Get(const char* name) { return Find<Control>(*form_, name); }
     void ChooseBoardAndFile(int board, const ChosenFile& file) {
         ChooseFromList(Get<QComboBox>("Combo2"), board);
         dialog_.answer = file;

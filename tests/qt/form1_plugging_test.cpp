@@ -4,6 +4,7 @@
 #include "devices/usb_ids.h"
 #include "fakes/fake_services.h"
 #include "fakes/fake_tool_probe.h"
+#include "form1_fixture.h"
 #include "qt/console_window.h"
 #include "qt/form1.h"
 #include "qt/port_watcher.h"
@@ -68,31 +69,16 @@ public:
 
 } // namespace
 
-class Form1PluggingTest : public QObject {
+class Form1PluggingTest : public QObject, protected Form1Fixture {
     Q_OBJECT
 
-    FakeSettingsStore settings_;
-    FakePortInventory ports_;
-    FakeFileDialog dialog_;
-    FakeProcessRunner runner_;
-    LazyConsole console_;
-    trevanic::testing::FakeSystemFacts system_;
-    trevanic::testing::FakeToolProbe tools_;
     PortWatcher watcher_; // never started: the tests bring the news themselves
-    std::unique_ptr<Form1> form_;
 
     void Open(FileDialog& dialog) {
-        form_ = std::make_unique<Form1>(
-            Form1Services{settings_, ports_, dialog, runner_, console_, system_, tools_, "/opt/trevanic"});
+        Form1Fixture::Open(dialog);
         form_->FollowPorts(watcher_);
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }
     void Open() { Open(dialog_); }
-    template <typename Control> Control& Get(const char* name) { return Find<Control>(*form_, name); }
-    QComboBox& PortBox() { return Get<QComboBox>("Combo1"); }
-    QComboBox& BoardBox() { return Get<QComboBox>("Combo2"); }
-    QLineEdit& FileBox() { return Get<QLineEdit>("Text4"); }
     void Plug(const QStringList& paths) {
         ports_.ports = Ports(paths);
         emit watcher_.Changed();

@@ -3,6 +3,7 @@
 
 #include "fakes/fake_services.h"
 #include "fakes/fake_tool_probe.h"
+#include "form1_fixture.h"
 #include "qt/console_window.h"
 #include "qt/form1.h"
 #include "qt_test_support.h"
@@ -72,25 +73,9 @@ void Walk(QAccessibleInterface& node, QStringList& names, QList<QAccessible::Rol
 
 } // namespace
 
-class Form1ScreenReaderTest : public QObject {
+class Form1ScreenReaderTest : public QObject, protected Form1Fixture {
     Q_OBJECT
 
-    FakeSettingsStore settings_;
-    FakePortInventory ports_;
-    FakeFileDialog dialog_;
-    FakeProcessRunner runner_;
-    LazyConsole console_;
-    trevanic::testing::FakeSystemFacts system_;
-    trevanic::testing::FakeToolProbe tools_;
-    std::unique_ptr<Form1> form_;
-
-    void Open() {
-        form_ = std::make_unique<Form1>(
-            Form1Services{settings_, ports_, dialog_, runner_, console_, system_, tools_, "/opt/trevanic"});
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    }
-    template <typename Control> Control& Get(const char* name) { return Find<Control>(*form_, name); }
     void StartUpload() {
         ChooseFromList(Get<QComboBox>("Combo2"), 0);
         dialog_.answer = ChosenFile{"/fw/blink.hex", "blink.hex"};
