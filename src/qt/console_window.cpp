@@ -3,6 +3,7 @@
 
 #include "qt/screen_place.h"
 #include "qt/terminal_view.h"
+#include "ui/console_texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,12 +56,12 @@ void ConsoleWindow::CreateControls() {
     progress_->setAccessibleName("Upload progress");
     terminal_ = new TerminalView(this);
     terminal_->setAccessibleName("Tool output");
-    verify_ = new QCheckBox("Verify after writing", this);
+    verify_ = new QCheckBox(FromUtf8(kConsoleVerifyCaption), this);
     verify_->setObjectName("Verify");
-    verify_->setToolTip("Arduino Uno/Nano: read the flash back after writing and compare it with the file");
-    copy_ = Button("Copy", "Copy", this);
-    save_ = Button("SaveLog", "Save log\u2026", this);
-    stopOrClose_ = Button("StopOrClose", "Close", this);
+    verify_->setToolTip(FromUtf8(kConsoleVerifyTooltip));
+    copy_ = Button("Copy", FromUtf8(kConsoleCopyCaption), this);
+    save_ = Button("SaveLog", FromUtf8(kConsoleSaveLogCaption), this);
+    stopOrClose_ = Button("StopOrClose", FromUtf8(kConsoleCloseCaption), this);
 
     auto* stageRow = new QHBoxLayout;
     stageRow->addWidget(stage_);
@@ -131,7 +132,7 @@ void ConsoleWindow::SetProgress(const std::string& caption, int percent) {
 
 void ConsoleWindow::SetRunning(bool running) {
     running_ = running;
-    stopOrClose_->setText(running ? "Cancel" : "Close");
+    stopOrClose_->setText(FromUtf8(running ? kConsoleCancelCaption : kConsoleCloseCaption));
     if (!running && progress_->maximum() == 0)
         progress_->setRange(0, 100);
 }
@@ -162,7 +163,7 @@ void ConsoleWindow::CopyLog() const {
 
 void ConsoleWindow::AskWhereToSaveLog() {
     const QString folder = lastSaveFolder_.isEmpty() ? QDir::homePath() : lastSaveFolder_;
-    const QString path = QFileDialog::getSaveFileName(this, "Save log", QDir(folder).filePath(logFileName_),
+    const QString path = QFileDialog::getSaveFileName(this, FromUtf8(kSaveLogDialogTitle), QDir(folder).filePath(logFileName_),
                                                       "Log files (*.log);;Text files (*.txt);;All files (*)");
     if (path.isEmpty())
         return;

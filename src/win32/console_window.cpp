@@ -366,7 +366,7 @@ void ConsoleWindow::AskAndSaveLog() {
     path.resize(wcslen(path.c_str()));
     if (!SaveLog(path)) {
         const std::wstring message = L"The log could not be saved to " + path + L".";
-        MessageBoxW(window_, message.c_str(), L"Save log", MB_OK | MB_ICONWARNING);
+        MessageBoxW(window_, message.c_str(), Widen(kSaveLogDialogTitle).c_str(), MB_OK | MB_ICONWARNING);
     }
 }
 

@@ -67,7 +67,7 @@ TEST_F(ConsoleWindowTest, IsMadeOnTheFirstBeginAndKeepsTheVerifyChoiceMadeBefore
     EXPECT_EQ(SendMessageW(Control(Verify), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_EQ(WindowTextOf(Control(FinishButton)), "Cancel");
     EXPECT_EQ(WindowTextOf(Control(Verify)), "Verify after writing");
-    EXPECT_EQ(WindowTextOf(Control(SaveLogButton)), "Save log...");
+    EXPECT_EQ(WindowTextOf(Control(SaveLogButton)), "Save log\u2026");
 }
 
 TEST_F(ConsoleWindowTest, ShowsNotesAndOutputAsATerminalWouldAndStartsAfreshOnBegin) {
