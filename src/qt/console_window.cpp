@@ -163,8 +163,9 @@ void ConsoleWindow::CopyLog() const {
 
 void ConsoleWindow::AskWhereToSaveLog() {
     const QString folder = lastSaveFolder_.isEmpty() ? QDir::homePath() : lastSaveFolder_;
-    const QString path = QFileDialog::getSaveFileName(this, FromUtf8(kSaveLogDialogTitle), QDir(folder).filePath(logFileName_),
-                                                      "Log files (*.log);;Text files (*.txt);;All files (*)");
+    const QString path =
+        QFileDialog::getSaveFileName(this, FromUtf8(kSaveLogDialogTitle), QDir(folder).filePath(logFileName_),
+                                     "Log files (*.log);;Text files (*.txt);;All files (*)");
     if (path.isEmpty())
         return;
     lastSaveFolder_ = QFileInfo(path).absolutePath();
