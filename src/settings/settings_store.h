@@ -24,5 +24,6 @@ inline constexpr std::string_view kLeftKey = "Form1.Left";
 inline constexpr std::string_view kPortKey = "Com";
 inline constexpr std::string_view kFolderKey = "Path";
 inline constexpr std::string_view kFileKey = "File";
+inline constexpr std::string_view kVerifyKey = "Verify"; // "1": read the flash back after writing
 
 } // namespace trevanic
