@@ -131,12 +131,18 @@ DiagnosisContext MainPresenter::ContextForDiagnosis() {
     DiagnosisContext context;
     context.platform = platform_;
     context.port = request_.port;
-    Attempt([&] {
-        for (const auto& entry : ListPorts())
-            context.existingPorts.push_back(ShortPortName(entry.port, platform_)); // as the list shows them
-    });
     Attempt([&] { context.userName = system_.UserName(); });
-    Attempt([&] { context.portHolder = system_.PortHolder(request_.port); });
+    context.existingPorts = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : ListPorts())
+            names.push_back(ShortPortName(entry.port, platform_)); // as the list shows them
+        return names;
+    };
+    context.portHolder = [this, port = request_.port] {
+        std::string holder;
+        Attempt([&] { holder = system_.PortHolder(port); });
+        return holder;
+    };
     return context;
 }
 

@@ -6,6 +6,7 @@
 #include "upload/process_runner.h"
 #include "upload/tool_kind.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,10 +42,12 @@ struct Diagnosis {
 // What the shell can tell about the machine, for the words of a diagnosis.
 struct DiagnosisContext {
     Platform platform = Platform::Posix;
-    std::string port;                       // as used on the command line
-    std::string userName;                   // Linux: for `sudo usermod -aG dialout <user>`
-    std::vector<std::string> existingPorts; // the ports that do exist now, to list them
-    std::string portHolder;                 // Linux: e.g. "screen (process 4242)", empty if unknown
+    std::string port;     // as used on the command line
+    std::string userName; // Linux: for `sudo usermod -aG dialout <user>`
+    // Asked only when a failure needs them: looking them up costs time that the start of every
+    // run would otherwise pay. Either may be empty.
+    std::function<std::vector<std::string>()> existingPorts; // the ports that exist now, to list them
+    std::function<std::string()> portHolder; // Linux: e.g. "screen (process 4242)", "" if unknown
 };
 
 // Watches one run's output line by line (chunks split anywhere, \r and \n both end a line) and

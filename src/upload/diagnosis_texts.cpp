@@ -49,9 +49,10 @@ std::string_view ChipNameAfter(std::string_view line, std::string_view marker) {
 Diagnosis PortNotFound(const DiagnosisContext& context) {
     std::string what =
         context.port.empty() ? "No port was chosen." : "The port " + context.port + " does not exist.";
-    std::string next = context.existingPorts.empty()
-                           ? "No serial port is connected. "
-                           : "Ports found now: " + Joined(context.existingPorts) + ". ";
+    const std::vector<std::string> ports =
+        context.existingPorts ? context.existingPorts() : std::vector<std::string>{};
+    std::string next =
+        ports.empty() ? "No serial port is connected. " : "Ports found now: " + Joined(ports) + ". ";
     return {Cause::PortNotFound, std::move(what), next + std::string(kPickPort)};
 }
 
@@ -66,8 +67,10 @@ Diagnosis PermissionDenied(const DiagnosisContext& context) {
 
 Diagnosis PortBusy(const DiagnosisContext& context) {
     std::string what = context.port + " is used by another program.";
-    if (context.platform == Platform::Posix && !context.portHolder.empty())
-        what = context.port + " is in use by " + context.portHolder + ".";
+    const std::string holder =
+        context.platform == Platform::Posix && context.portHolder ? context.portHolder() : std::string();
+    if (!holder.empty())
+        what = context.port + " is in use by " + holder + ".";
     return {Cause::PortBusy, std::move(what), std::string(kCloseOtherProgram)};
 }
 

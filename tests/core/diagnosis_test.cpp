@@ -13,11 +13,15 @@ namespace trevanic {
 namespace {
 
 DiagnosisContext LinuxContext() {
-    return {Platform::Posix, "/dev/ttyUSB0", "alice", {"ttyUSB1", "ttyACM0"}, "screen (process 4242)"};
+    return {Platform::Posix, "/dev/ttyUSB0", "alice",
+            [] {
+                return std::vector<std::string>{"ttyUSB1", "ttyACM0"};
+            },
+            [] { return std::string("screen (process 4242)"); }};
 }
 
 DiagnosisContext WindowsContext() {
-    return {Platform::Windows, "COM3", "", {"COM4"}, ""};
+    return {Platform::Windows, "COM3", "", [] { return std::vector<std::string>{"COM4"}; }, {}};
 }
 
 std::optional<Diagnosis> DiagnosisOfLine(ToolKind tool, const DiagnosisContext& context,
@@ -286,17 +290,38 @@ TEST(DiagnosisWordsTest, PortNotFoundListsThePortsThatExist) {
         "avrdude ser_open() OS error: cannot open port /dev/ttyUSB0: No such file or directory";
     EXPECT_EQ(DiagnosisOfLine(A, context, line)->nextStep,
               "Ports found now: ttyUSB1, ttyACM0. Check the cable and pick the board's port.");
-    context.existingPorts.clear();
+    context.existingPorts = [] { return std::vector<std::string>{}; };
     EXPECT_EQ(DiagnosisOfLine(A, context, line)->nextStep,
               "No serial port is connected. Check the cable and pick the board's port.");
 }
 
 TEST(DiagnosisWordsTest, BusyPortWithoutAKnownHolder) {
     DiagnosisContext context = LinuxContext();
-    context.portHolder.clear();
+    context.portHolder = nullptr; // the system cannot tell
     const auto found = DiagnosisOfLine(
         A, context, "avrdude ser_open() OS error: cannot open port /dev/ttyUSB0: Device or resource busy");
     EXPECT_EQ(found->what, "/dev/ttyUSB0 is used by another program.");
+}
+
+// Looking up the ports or the port's holder takes time the start of a run must not pay.
+TEST(DiagnosisWordsTest, TheMachineIsAskedOnlyForTheCauseThatNeedsIt) {
+    int portLookups = 0;
+    int holderLookups = 0;
+    DiagnosisContext context = LinuxContext();
+    context.existingPorts = [&] {
+        ++portLookups;
+        return std::vector<std::string>{"ttyUSB1"};
+    };
+    context.portHolder = [&] {
+        ++holderLookups;
+        return std::string("screen (process 4242)");
+    };
+    DiagnosisOfLine(A, context, "avrdude: stk500_getsync() attempt 1 of 10: not in sync: resp=0x00");
+    EXPECT_EQ(portLookups + holderLookups, 0);
+    DiagnosisOfLine(A, context,
+                    "avrdude ser_open() OS error: cannot open port /dev/ttyUSB0: Device or resource busy");
+    EXPECT_EQ(holderLookups, 1);
+    EXPECT_EQ(portLookups, 0);
 }
 
 TEST(DiagnosisWordsTest, UnknownUserStillGetsALineThatWorks) {
