@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/platform.h"
 #include "devices/serial_port_entry.h"
-#include "upload/command.h"
 
 #include <string>
 #include <string_view>

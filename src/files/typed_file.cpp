@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "files/typed_file.h"
 
-#include "upload/trimmed.h"
+#include "base/trimmed.h"
 
 #include <algorithm>
 

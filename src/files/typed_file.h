@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/platform.h"
 #include "files/file_dialog.h"
-#include "upload/command.h"
 
 #include <optional>
 #include <string_view>

@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QToolTip>
 
 #include <optional>
 
@@ -429,6 +430,18 @@ void Form1::DescribeStatus() {
     if (description == label1_->accessibleDescription())
         return;
     label1_->setAccessibleDescription(description); // Qt tells the listening readers
+}
+
+// The hint stands under the control the focus goes to, as a tooltip would, and goes after a few
+// seconds; a reader speaks it with the control's name, as its description.
+void Form1::ShowHint(MissingInput input, const std::string& hint) {
+    constexpr int kHintMilliseconds = 4000;
+    QWidget* control = input == MissingInput::Board ? static_cast<QWidget*>(combo2_) : text4_;
+    const QString text = QString::fromStdString(hint);
+    control->setAccessibleDescription(text);
+    control->setFocus(Qt::OtherFocusReason);
+    QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), text, control, QRect(),
+                       kHintMilliseconds);
 }
 
 // Paints at once, without serving any waiting event: a click queued meanwhile must not run a

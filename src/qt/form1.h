@@ -84,6 +84,7 @@ public:
     void SetStatusColour(Colour colour) override;
     void SetStatusTooltip(const std::string& tooltip) override;
 
+    void ShowHint(MissingInput input, const std::string& hint) override;
     void RepaintNow() override;
     void BringToFront() override;
 

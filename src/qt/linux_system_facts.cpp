@@ -48,6 +48,11 @@ std::string LinuxSystemFacts::PortHolder(const std::string& port) {
     return {};
 }
 
+bool LinuxSystemFacts::NamesFile(const std::string& path) {
+    const QFileInfo file(QString::fromStdString(path));
+    return file.exists() && !file.isDir();
+}
+
 FirmwareImage LinuxSystemFacts::ReadFirmware(const std::string& path) {
     QFile file(QString::fromStdString(path));
     if (!file.exists())

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "ui/system_facts.h"
+#include "upload/system_facts.h"
 
 namespace trevanic::qt {
 
@@ -12,6 +12,7 @@ public:
     // Looks through /proc for a process with the device open; only the user's own processes can
     // be seen there, which are the ones the user can close.
     std::string PortHolder(const std::string& port) override;
+    bool NamesFile(const std::string& path) override;
     FirmwareImage ReadFirmware(const std::string& path) override;
 };
 

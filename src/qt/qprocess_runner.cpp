@@ -6,18 +6,24 @@
 #include <QStringList>
 
 #include <csignal>
+#include <cstring>
 #include <sys/types.h>
 #include <unistd.h>
+#include <utility>
 
 namespace trevanic::qt {
 
 namespace {
 
 // Plain text for the console: no colour codes, and Python writes as it goes instead of at exit.
-QProcessEnvironment ToolEnvironment() {
+// The mark lets the end of the run find what the tool started.
+QProcessEnvironment ToolEnvironment(const std::string& mark) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("NO_COLOR", "1");
     environment.insert("PYTHONUNBUFFERED", "1");
+    const auto equals = mark.find('=');
+    environment.insert(QString::fromStdString(mark.substr(0, equals)),
+                       QString::fromStdString(mark.substr(equals + 1)));
     return environment;
 }
 
@@ -28,9 +34,15 @@ QStringList ArgumentsOf(const Command& command) {
     return arguments;
 }
 
+std::string SignalName(int signal) {
+    const char* name = ::strsignal(signal);
+    return "signal " + std::to_string(signal) + (name ? " (" + std::string(name) + ")" : std::string());
+}
+
 } // namespace
 
 QProcessRunner::QProcessRunner() {
+    LeftoverProcesses::AdoptOrphans();
     grace_.setSingleShot(true);
     grace_.setInterval(kGraceMilliseconds);
     connect(&grace_, &QTimer::timeout, this, [this] { SignalGroup(SIGKILL); });
@@ -41,20 +53,23 @@ QProcessRunner::~QProcessRunner() {
 }
 
 void QProcessRunner::Start(const Command& command, ToolRunListener& listener) {
-    CancelAndWait(); // one run at a time; a caller that starts anew has given up the last one
+    if (listener_) {
+        Refuse(listener);
+        return;
+    }
     listener_ = &listener;
+    ++run_;
     cancelled_ = false;
     group_ = 0;
     process_ = std::make_unique<QProcess>();
     QProcess& process = *process_;
     process.setProgram(QString::fromStdString(command.Program()));
     process.setArguments(ArgumentsOf(command));
-    process.setProcessEnvironment(ToolEnvironment());
+    process.setProcessEnvironment(ToolEnvironment(leftovers_.NextMark()));
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
 
-    connect(&process, &QProcess::started, this, [this] { group_ = process_->processId(); });
     connect(&process, &QProcess::readyReadStandardOutput, this, [this] {
         const QByteArray chunk = process_->readAllStandardOutput();
         if (listener_ && !chunk.isEmpty())
@@ -67,29 +82,56 @@ void QProcessRunner::Start(const Command& command, ToolRunListener& listener) {
             Deliver(RunResult::CouldNotStart(process_->errorString().toStdString()));
     });
     process.start(QIODevice::ReadOnly);
+    // The group is known as soon as the child exists, so a cancel at once reaches it. Both sides
+    // set it, whichever comes first; the child's own call may already have made this one moot.
+    if (const qint64 pid = process.processId(); pid > 0) {
+        ::setpgid(static_cast<pid_t>(pid), static_cast<pid_t>(pid));
+        group_ = pid;
+    }
+}
+
+// One run at a time: the one under way keeps its listener; the new one hears why, later.
+void QProcessRunner::Refuse(ToolRunListener& listener) {
+    QMetaObject::invokeMethod(
+        this, [&listener] { listener.ToolEnded(RunResult::CouldNotStart("another tool is still running")); },
+        Qt::QueuedConnection);
 }
 
 void QProcessRunner::Finished() {
     grace_.stop();
-    if (cancelled_)
-        SignalGroup(SIGKILL); // what the tool left running would keep the port open
     const QByteArray rest = process_->readAllStandardOutput();
     if (listener_ && !rest.isEmpty())
         listener_->ToolOutput(std::string_view(rest.constData(), static_cast<std::size_t>(rest.size())));
-    if (process_->exitStatus() == QProcess::CrashExit)
-        Deliver(RunResult::EndedAbnormally("The tool was ended by signal " +
-                                           std::to_string(process_->exitCode()) + "."));
-    else
-        Deliver(RunResult::Exited(process_->exitCode()));
+    EndWhatIsLeft(); // a child left running would keep the port open
+    Deliver(EndingOf(*process_));
+}
+
+RunResult QProcessRunner::EndingOf(const QProcess& process) const {
+    const bool crashed = process.exitStatus() == QProcess::CrashExit;
+    if (cancelled_ && (crashed || process.exitCode() != 0))
+        return RunResult::Cancelled();
+    if (crashed) // Qt gives the signal as the exit code of a crash
+        return RunResult::CrashedBySignal(process.exitCode(), SignalName(process.exitCode()));
+    return RunResult::Exited(process.exitCode());
+}
+
+void QProcessRunner::EndWhatIsLeft() {
+    SignalGroup(SIGKILL);
+    leftovers_.EndMarked();
 }
 
 // The ending goes out once, from the event loop, after Start has returned.
 void QProcessRunner::Deliver(const RunResult& result) {
-    ToolRunListener* listener = std::exchange(listener_, nullptr);
-    if (!listener)
+    if (!listener_)
         return;
     QMetaObject::invokeMethod(
-        this, [listener, result] { listener->ToolEnded(result); }, Qt::QueuedConnection);
+        this,
+        [this, run = run_, result] {
+            if (run != run_ || !listener_)
+                return; // waited for and dropped meanwhile
+            std::exchange(listener_, nullptr)->ToolEnded(result);
+        },
+        Qt::QueuedConnection);
 }
 
 void QProcessRunner::Cancel() {
@@ -113,8 +155,8 @@ void QProcessRunner::CancelAndWait() {
             process_->kill();
             process_->waitForFinished(kGraceMilliseconds);
         }
-        SignalGroup(SIGKILL);
     }
+    EndWhatIsLeft();
     process_.reset();
     group_ = 0;
 }

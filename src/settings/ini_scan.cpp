@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "settings/ini_scan.h"
 
-#include "upload/trimmed.h"
+#include "base/trimmed.h"
 
 namespace trevanic {
 

@@ -14,6 +14,12 @@ inline constexpr std::string_view kBrowseButtonTooltip = "select file";
 inline constexpr std::string_view kUploadCaption = "Upload";
 inline constexpr std::string_view kCancelCaption = "Cancel";
 
+// Hints beside the control that a refused press points to.
+inline constexpr std::string_view kChooseBoardHint = "Choose a board";
+inline constexpr std::string_view kChooseFileHint = "Choose a firmware file";
+inline constexpr std::string_view kNoSuchFileHint =
+    "This names no file: choose one with \"...\" or type its full path";
+
 // The names a screen reader speaks for the controls, which tell them apart where the captions and
 // tooltips do not ("...", two unnamed combo boxes).
 inline constexpr std::string_view kBoardBoxName = "Board";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/main_presenter.h"
 
+#include "base/attempt.h"
 #include "devices/port_names.h"
 #include "devices/serial_port_entry.h"
 #include "devices/usb_ids.h"
@@ -9,7 +10,6 @@
 #include "settings/position_text.h"
 #include "ui/about_text.h"
 #include "ui/application_facts.h"
-#include "ui/attempt.h"
 #include "ui/control_texts.h"
 #include "upload/board_table.h"
 
@@ -96,12 +96,10 @@ std::vector<SerialPortEntry> MainPresenter::ListPorts() {
 
 void MainPresenter::ShowPorts(std::vector<SerialPortEntry> entries) {
     portList_.clear();
-    portPaths_.clear();
     portDescriptions_.clear();
     portTooltips_.clear();
     for (auto& entry : entries) {
         portList_.push_back(ShortPortName(entry.port, platform_));
-        portPaths_.push_back(std::move(entry.port));
         portTooltips_.push_back(PortTooltip(entry.description, entry.usb));
         portDescriptions_.push_back(std::move(entry.description));
     }
@@ -208,15 +206,20 @@ std::string MainPresenter::LastFolder() {
     return ReadSetting(kFolderKey);
 }
 
-// A path typed or pasted into the file box is the file to flash; a bare name is looked up in the
-// last folder. The address box keeps what the user set, as they may have typed it first.
-void MainPresenter::TakeTypedFile() {
+// The file flashed is the file the box shows: the chosen one while the box shows its title, else
+// the path typed or pasted there (a bare name is looked up in the last folder), if a file is
+// there. False when the text names no file. The address box keeps what the user set, as they may
+// have typed it first.
+bool MainPresenter::TakeTypedFile() {
     const std::string text = view_.FileText();
-    if (text == fileTitle_)
-        return;
+    if (text == fileTitle_ && !fileName_.empty())
+        return true;
     const auto file = TypedFile(text, LastFolder(), platform_);
-    if (!file)
-        return;
+    bool named = false;
+    if (file)
+        Attempt([&] { named = system_.NamesFile(file->fullPath); });
+    if (!named)
+        return false;
     auto split = SplitChosenFile(file->fullPath, file->title);
     fileFolder_ = std::move(split.fileFolder);
     fileName_ = std::move(split.fileName);
@@ -224,6 +227,7 @@ void MainPresenter::TakeTypedFile() {
     dialogFolder_ = fileFolder_;
     WriteSetting(kFolderKey, fileFolder_);
     WriteSetting(kFileKey, file->title);
+    return true;
 }
 
 void MainPresenter::WindowMousePressed() {
@@ -237,11 +241,8 @@ void MainPresenter::HelpRequested() {
 // The close is never refused: a running tool is stopped first, so it cannot go on writing into a
 // board that nobody watches.
 void MainPresenter::Closing() {
-    if (IsRunning()) {
-        cancelRequested_ = true;
-        phase_ = RunPhase::Idle;
-        Attempt([&] { runner_.CancelAndWait(); });
-    }
+    if (run_)
+        run_->CancelAndWait();
     const float top = view_.WindowTop();
     const float left = view_.WindowLeft();
     if (top > 0)

@@ -6,13 +6,11 @@
 #include "settings/settings_store.h"
 #include "ui/console_view.h"
 #include "ui/main_view.h"
-#include "ui/system_facts.h"
-#include "upload/command.h"
-#include "upload/diagnosis.h"
 #include "upload/process_runner.h"
+#include "upload/system_facts.h"
 #include "upload/tool_locator.h"
-#include "upload/tool_progress.h"
 #include "upload/upload_request.h"
+#include "upload/upload_run.h"
 
 #include <cstdint>
 #include <optional>
@@ -36,7 +34,7 @@ struct PresenterServices {
 
 // Every decision of the main window: a shell forwards each control event to one method here and
 // draws what the presenter sets through the views.
-class MainPresenter final : public ToolRunListener, public ConsoleEvents {
+class MainPresenter final : public UploadRunObserver, public ConsoleEvents {
 public:
     static constexpr float kWideFileBoxWidth = 3615;   // while the start-address box is hidden
     static constexpr float kNarrowFileBoxWidth = 2775; // while it is shown
@@ -63,16 +61,19 @@ public:
 
     void FillPortList();
 
-    // The running tool's output and ending.
-    void ToolOutput(std::string_view chunk) override;
-    void ToolEnded(const RunResult& result) override;
+    // What the upload under way reports.
+    void RunNote(const std::string& text) override;
+    void RunOutput(std::string_view chunk) override;
+    void RunProgress(const Progress& progress) override;
+    void RunCause(const std::optional<Diagnosis>& cause) override;
+    void RunFinished(const RunOutcome& outcome) override;
 
     // The console window's controls.
     void CancelPressed() override;
     void ConsoleClosed() override;
     void VerifyToggled(bool checked) override;
 
-    bool IsRunning() const { return phase_ != RunPhase::Idle; }
+    bool IsRunning() const { return run_ && run_->IsRunning(); }
     int PortIndex() const;
     int BoardIndex() const;
     const std::vector<std::string>& PortDescriptions() const { return portDescriptions_; }
@@ -83,11 +84,8 @@ public:
     const std::string& CommandLine() const { return commandLine_; }
     // Empty when the last tool did not exit by itself (it could not start or was killed).
     std::optional<std::int32_t> ExitStatus() const { return exitStatus_; }
-    // Why the last tool could not start or did not end normally; empty when it exited.
 
 private:
-    enum class RunPhase { Idle, Writing, Verifying };
-
     std::string ReadSetting(std::string_view key);
     void WriteSetting(std::string_view key, const std::string& value);
     void RestorePosition();
@@ -96,17 +94,14 @@ private:
     std::vector<SerialPortEntry> ListPorts();
     void ShowPorts(std::vector<SerialPortEntry> entries);
     void TakeChosenFile(const ChosenFile& chosen);
-    void TakeTypedFile();
+    bool TakeTypedFile();
     std::string LastFolder();
-    void CheckBeforeRun();
+    std::vector<std::string> ListedPortNames();
     UploadRequest RequestFromWindow() const;
-    void StartRun(RunPhase phase, const Command& command);
-    void FinishUpload(const RunResult& last);
-    void ShowVerdict(const RunResult& last);
-    void AddClosingNotes(const RunResult& last);
-    void WatchOutput(std::string_view chunk);
-    DiagnosisContext ContextForDiagnosis();
-    void ShowDiagnosis(const Diagnosis& diagnosis);
+    void BeginLog(int boardIndex);
+    void FailUnknownBoard();
+    void ShowTooltip(const std::optional<Diagnosis>& cause);
+    void ShowVerdict(RunVerdict verdict);
 
     MainView& view_;
     SettingsStore& settings_;
@@ -123,7 +118,6 @@ private:
     std::vector<std::string> boardList_;
     std::vector<std::string> portDescriptions_;
     std::vector<std::string> portTooltips_;
-    std::vector<std::string> portPaths_;
     std::string fileFolder_;
     std::string fileName_;
     std::string fileTitle_; // what the file box showed when the file was taken
@@ -132,15 +126,8 @@ private:
     std::optional<std::int32_t> exitStatus_;
     bool verifyAfterWriting_ = false;
 
-    // The upload under way.
-    RunPhase phase_ = RunPhase::Idle;
-    bool cancelRequested_ = false;
-    bool logged_ = false; // the console shows this upload
-    UploadRequest request_;
-    ToolPaths toolsUsed_;
-    std::vector<std::string> findings_; // of the checks before the run
-    std::optional<ToolOutputInterpreter> progress_;
-    std::optional<DiagnosisWatcher> diagnosis_;
+    // The last upload, or the one under way.
+    std::optional<UploadRun> run_;
 };
 
 } // namespace trevanic

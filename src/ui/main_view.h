@@ -9,6 +9,9 @@
 
 namespace trevanic {
 
+// The controls a refused press may point to.
+enum class MissingInput { Board, File };
+
 // The main window as the presenter sees it. Each method sets or reads one thing; geometry is in
 // twips. The view decides nothing: list indexes, placement and what runs when are the presenter's.
 class MainView {
@@ -56,6 +59,10 @@ public:
     virtual void SetStatusCaption(const std::string& caption) = 0;
     virtual void SetStatusColour(Colour colour) = 0;
     virtual void SetStatusTooltip(const std::string& tooltip) = 0;
+
+    // A press that cannot run points to what is missing: the focus goes to that control and a
+    // short hint appears beside it for a few seconds, as a tooltip would, read by screen readers.
+    virtual void ShowHint(MissingInput input, const std::string& hint) = 0;
 
     // Draws what changed at once. It serves paint requests only, never the user's input: a click
     // waiting in the queue must not start another handler in the middle of this one.

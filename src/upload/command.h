@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/platform.h"
+
 #include <string>
 #include <vector>
 
 namespace trevanic {
-
-enum class Platform { Windows, Posix };
 
 // Part of one argument. Quoted pieces (tool and firmware paths) always stand in double quotes on
 // the Windows command line; plain pieces are written as they are unless that would let them

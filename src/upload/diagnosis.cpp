@@ -3,7 +3,6 @@
 
 #include "upload/diagnosis_patterns.h"
 #include "upload/diagnosis_texts.h"
-#include "upload/windows_status.h"
 
 namespace trevanic {
 
@@ -14,47 +13,66 @@ constexpr std::size_t kKeptLineLength = 4096;
 
 } // namespace
 
+Certainty CertaintyOf(Cause cause) {
+    switch (cause) {
+    case Cause::BoardNotAnswering: // avrdude tries ten times, esptool keeps connecting
+    case Cause::EspNoSerialData:
+    case Cause::EspWrongBootMode:
+        return Certainty::Provisional;
+    default:
+        return Certainty::Firm;
+    }
+}
+
 DiagnosisWatcher::DiagnosisWatcher(ToolKind tool, DiagnosisContext context)
     : tool_(tool), context_(std::move(context)), line_(kKeptLineLength) {}
 
 std::optional<Diagnosis> DiagnosisWatcher::Feed(std::string_view chunk) {
-    if (found_)
-        return std::nullopt;
+    bool changed = false;
     for (const char c : chunk) {
-        if (!EndsLine(c)) {
+        if (!EndsLine(c))
             line_.Append(c);
-        } else if (TakeLine()) {
-            return found_;
-        }
+        else
+            changed = TakeLine() || changed;
     }
-    return std::nullopt;
+    return changed ? found_ : std::nullopt;
 }
 
+// True when the line changed the cause.
 bool DiagnosisWatcher::TakeLine() {
     const auto cause = CauseOfLine(tool_, line_.Text());
-    if (cause)
-        found_ = ExplainOutputCause(*cause, context_, line_.Text());
+    const bool takesOver = cause && (!found_ || (CertaintyOf(found_->cause) == Certainty::Provisional &&
+                                                 CertaintyOf(*cause) == Certainty::Firm));
+    bool changed = false;
+    if (takesOver) {
+        Diagnosis next = ExplainOutputCause(*cause, context_, line_.Text());
+        changed = found_ != next;
+        found_ = std::move(next);
+    }
     line_.Clear();
-    return cause.has_value();
+    return changed;
 }
 
 std::optional<Diagnosis> DiagnosisWatcher::Finish(const RunResult& ending) {
-    if (!found_ && !line_.IsEmpty())
+    if (!line_.IsEmpty())
         TakeLine(); // the last line may come without a line break
-    if (ending.ending == RunResult::Ending::Exited && ending.exitStatus == 0)
+    if (ending.ExitedCleanly()) {
+        withdrawn_ = found_.has_value();
+        found_.reset();
         return std::nullopt;
+    }
     if (found_)
         return found_;
     switch (ending.ending) {
     case RunResult::Ending::CouldNotStart:
         found_ = ExplainCouldNotStart(ending.reason);
         break;
-    case RunResult::Ending::EndedAbnormally:
-        found_ = ExplainAbnormalEnd(ending.reason);
+    case RunResult::Ending::Crashed:
+        found_ = ExplainCrash(ending.reason);
+        break;
+    case RunResult::Ending::Cancelled:
         break;
     case RunResult::Ending::Exited:
-        if (IsWindowsErrorStatus(ending.exitStatus))
-            found_ = ExplainWindowsErrorStatus(ending.exitStatus);
         break;
     }
     return found_;

@@ -29,8 +29,16 @@ enum class Cause {
     PyserialMissing,
     UploadPyMissing,
     ToolCrashed,
-    ToolCouldNotStart
+    ToolCouldNotStart,
+    FirmwareVanished,   // the file was there for the checks and gone when the tool opened it
+    ReadBackIncomplete, // the read-back after writing did not get to compare
+    UnknownBoard,       // a board name typed instead of chosen from the list
 };
+
+// A tool that retries reports each failed attempt; what such a line names may still give way to a
+// firmer cause, or to success.
+enum class Certainty { Provisional, Firm };
+Certainty CertaintyOf(Cause cause);
 
 struct Diagnosis {
     Cause cause;
@@ -51,19 +59,23 @@ struct DiagnosisContext {
 };
 
 // Watches one run's output line by line (chunks split anywhere, \r and \n both end a line) and
-// names the first cause it recognises as soon as its line arrives. avrdude's first "not in sync"
-// is reported while avrdude still retries, so the user can cancel early.
+// names the cause as soon as its line arrives. A retry warning such as avrdude's first "not in
+// sync" is named while the tool still retries, so the user can cancel early, but it is only
+// provisional: a later firm cause replaces it, and a clean exit withdraws it. The first firm cause
+// stays.
 class DiagnosisWatcher {
 public:
     DiagnosisWatcher(ToolKind tool, DiagnosisContext context);
 
-    // Set only when a cause is first found.
+    // Set when the cause changed: first found, or replaced by a firmer one.
     std::optional<Diagnosis> Feed(std::string_view chunk);
     // At the end: the cause found in the output, else one from the ending (could not start,
     // crashed, killed). Nothing for a clean exit 0, even after a warning the tool got over.
     std::optional<Diagnosis> Finish(const RunResult& ending);
-    // The cause found in the output so far, or after Finish the one it gave.
+    // The cause as it stands now, or after Finish the one it gave.
     const std::optional<Diagnosis>& Found() const { return found_; }
+    // Whether a cause named during the run was withdrawn by a clean exit.
+    bool Withdrawn() const { return withdrawn_; }
 
 private:
     bool TakeLine();
@@ -72,6 +84,7 @@ private:
     DiagnosisContext context_;
     BoundedLine line_;
     std::optional<Diagnosis> found_;
+    bool withdrawn_ = false;
 };
 
 } // namespace trevanic

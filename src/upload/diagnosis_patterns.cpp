@@ -50,6 +50,8 @@ constexpr struct {
     {Cause::NotHexFile, Tools::Avrdude, "ihex2b()", "checksum"},
     {Cause::VerifyMismatch, Tools::Avrdude, "verification error"},
     {Cause::VerifyMismatch, Tools::Avrdude, "verification mismatch"}, // avrdude 7.1
+    // "can't open input file" (6.x), "cannot open input file" (7.x): the firmware, not the port.
+    {Cause::FirmwareVanished, Tools::Avrdude, "open input file"},
     {Cause::UploadPyMissing, Tools::Esp, "can't open file", "upload.py"},
     {Cause::PyserialMissing, Tools::Esp, "No module named 'serial"},
     {Cause::EspWrongBootMode, Tools::Esp, "Wrong boot mode detected"},
@@ -59,6 +61,8 @@ constexpr struct {
     {Cause::EspWrongChip, Tools::Esp, "This chip is ", " not ESP"},
     {Cause::EspWrongChip, Tools::Esp, "Wrong --chip argument"},
     {Cause::VerifyMismatch, Tools::Esp, "does not match data in flash"},
+    // esptool's argument check opens the file: "argument <address> <filename>: [Errno 2] ...".
+    {Cause::FirmwareVanished, Tools::Esp, "<filename>: [Errno"},
 };
 
 bool Serves(Tools tools, ToolKind tool) {

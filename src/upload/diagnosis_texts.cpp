@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "upload/diagnosis_texts.h"
 
-#include "upload/windows_status.h"
-
 namespace trevanic {
 
 namespace {
@@ -26,15 +24,32 @@ std::string OnPort(const DiagnosisContext& context) {
 }
 
 // A runner's reason as the end of a sentence of ours: no trailing dot or line break.
-std::string_view Trimmed(std::string_view reason) {
+std::string_view WithoutClosingDot(std::string_view reason) {
     while (!reason.empty() && std::string_view(" .\r\n\t").find(reason.back()) != std::string_view::npos)
         reason.remove_suffix(1);
     return reason;
 }
 
 std::string SentenceWithReason(std::string_view sentence, std::string_view reason) {
-    reason = Trimmed(reason);
+    reason = WithoutClosingDot(reason);
     return std::string(sentence) + (reason.empty() ? "" : ": " + std::string(reason)) + ".";
+}
+
+// The file named in avrdude's "cannot open input file <path>: <reason>" or esptool's
+// "... <filename>: [Errno 2] No such file or directory: '<path>'"; "" when it cannot be told.
+std::string FileInLine(std::string_view line) {
+    if (const std::size_t quote = line.rfind(": '");
+        quote != std::string_view::npos && line.ends_with('\'')) {
+        line.remove_prefix(quote + 3);
+        line.remove_suffix(1);
+        return std::string(line);
+    }
+    constexpr std::string_view kInputFile = "input file ";
+    const std::size_t at = line.find(kInputFile);
+    if (at == std::string_view::npos)
+        return {};
+    line.remove_prefix(at + kInputFile.size());
+    return std::string(line.substr(0, line.rfind(": ")));
 }
 
 // The chip name after `marker` in esptool's "This chip is ESP8266, not ESP32." line.
@@ -131,12 +146,21 @@ Diagnosis ExplainOutputCause(Cause cause, const DiagnosisContext& context, std::
     case Cause::UploadPyMissing:
         return {cause, "upload.py is missing from the tools folder.",
                 "Copy upload.py of the ESP8266 Arduino core into the tools folder."};
+    case Cause::FirmwareVanished:
+        return {
+            cause,
+            SentenceWithReason("The firmware file no longer exists (or cannot be read)", FileInLine(line)),
+            "Choose the file again, or build it again, then upload."};
     case Cause::ToolCrashed:
-        return ExplainAbnormalEnd({});
+        return ExplainCrash({});
     case Cause::ToolCouldNotStart:
         return ExplainCouldNotStart({});
+    case Cause::ReadBackIncomplete:
+        return ExplainReadBackIncomplete();
+    case Cause::UnknownBoard:
+        return ExplainUnknownBoard({});
     }
-    return ExplainAbnormalEnd({});
+    return ExplainCrash({});
 }
 
 Diagnosis ExplainCouldNotStart(std::string_view reason) {
@@ -144,15 +168,24 @@ Diagnosis ExplainCouldNotStart(std::string_view reason) {
             "Check that the tool is in the tools folder and may be run."};
 }
 
-Diagnosis ExplainAbnormalEnd(std::string_view reason) {
-    return {Cause::ToolCrashed, SentenceWithReason("The flashing tool ended abnormally", reason),
+Diagnosis ExplainCrash(std::string_view what) {
+    what = WithoutClosingDot(what);
+    return {Cause::ToolCrashed,
+            "The flashing tool crashed" + (what.empty() ? std::string() : " with " + std::string(what)) + ".",
             std::string(kReplaceTool)};
 }
 
-Diagnosis ExplainWindowsErrorStatus(std::int32_t exitStatus) {
-    return {Cause::ToolCrashed,
-            "The flashing tool crashed with status " + WindowsStatusText(exitStatus) + ".",
-            std::string(kReplaceTool)};
+Diagnosis ExplainReadBackIncomplete() {
+    return {Cause::ReadBackIncomplete,
+            "The flash was written, but reading it back to compare it with the file did not complete.",
+            "The board may be fine: upload again with \"Verify after writing\" on to check it."};
+}
+
+Diagnosis ExplainUnknownBoard(std::string_view typed) {
+    return {Cause::UnknownBoard,
+            (typed.empty() ? std::string("The board") : "\"" + std::string(typed) + "\"") +
+                " is not one of the boards in the list.",
+            "Choose the board from the list."};
 }
 
 } // namespace trevanic

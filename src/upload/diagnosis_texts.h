@@ -3,7 +3,6 @@
 
 #include "upload/diagnosis.h"
 
-#include <cstdint>
 #include <string_view>
 
 namespace trevanic {
@@ -13,7 +12,12 @@ Diagnosis ExplainOutputCause(Cause cause, const DiagnosisContext& context, std::
 
 // The words for a run that ended badly without saying why in its output.
 Diagnosis ExplainCouldNotStart(std::string_view reason);
-Diagnosis ExplainAbnormalEnd(std::string_view reason);
-Diagnosis ExplainWindowsErrorStatus(std::int32_t exitStatus);
+// `what` as the runner names it: "signal 11 (Segmentation fault)", "status 0xC0000005 (access
+// violation)".
+Diagnosis ExplainCrash(std::string_view what);
+
+// The words for what the program itself finds around a run.
+Diagnosis ExplainReadBackIncomplete();
+Diagnosis ExplainUnknownBoard(std::string_view typed);
 
 } // namespace trevanic

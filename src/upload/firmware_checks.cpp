@@ -2,6 +2,7 @@
 #include "upload/firmware_checks.h"
 
 #include "upload/hex_text.h"
+#include "upload/intel_hex.h"
 #include "upload/start_address.h"
 
 #include <optional>
@@ -12,9 +13,17 @@ namespace {
 
 constexpr char kEspImageMagic = '\xE9';
 constexpr std::size_t kMergedImageBootloaderOffset = 0x1000;
+// ESP-IDF puts its application description right after the image header and the first segment
+// header; its first word marks an application, which a bootloader never carries.
+constexpr std::size_t kAppDescriptionOffset = 0x20;
+constexpr std::string_view kAppDescriptionMagic = "\x32\x54\xCD\xAB"; // 0xABCD5432, little-endian
 constexpr std::uint32_t kEspBootloaderAddress = 0x1000;
+constexpr std::uint32_t kEspApplicationAddress = 0x10000;
 
-enum class EspImageKind { None, Application, Merged };
+// Application: an ESP-IDF application image. Image: starts like an image but says no more (a
+// bootloader, an ESP8266 program, or a merged image built from 0x1000). Merged: the bootloader
+// lies at 0x1000 inside the file, so the file starts at flash address 0.
+enum class EspImageKind { None, Application, Image, Merged };
 
 // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about "\"" + std::string(...).
 std::string Quoted(std::string_view fileName) {
@@ -59,12 +68,27 @@ void CheckHexImage(std::string_view fileName, const std::string& bytes, std::vec
                            " bytes fit in the ATmega328P application area (0x0000-0x7DFF).");
 }
 
-EspImageKind EspKindOf(const std::string& bytes) {
+EspImageKind EspKindOf(std::string_view bytes) {
+    if (bytes.empty())
+        return EspImageKind::None;
     if (bytes.front() == kEspImageMagic)
-        return EspImageKind::Application;
+        return bytes.substr(kAppDescriptionOffset).starts_with(kAppDescriptionMagic)
+                   ? EspImageKind::Application
+                   : EspImageKind::Image;
     if (bytes.size() > kMergedImageBootloaderOffset && bytes[kMergedImageBootloaderOffset] == kEspImageMagic)
         return EspImageKind::Merged;
     return EspImageKind::None;
+}
+
+// What esptool writes: an Intel HEX file becomes the binary image from the command's address on;
+// anything else is written as it is.
+std::string EspImageOf(const std::string& bytes, std::uint32_t address) {
+    if (bytes.starts_with(':')) {
+        std::string fromHex = IntelHexBytesFrom(bytes, address, kMergedImageBootloaderOffset + 1);
+        if (!fromHex.empty() || ReadIntelHex(bytes).valid)
+            return fromHex;
+    }
+    return bytes;
 }
 
 std::optional<std::string> PlacementFinding(std::string_view fileName, EspImageKind kind,
@@ -72,7 +96,8 @@ std::optional<std::string> PlacementFinding(std::string_view fileName, EspImageK
     const std::string file = "The file " + Quoted(fileName);
     const std::string at = "it is to be written at \"" + std::string(typed) + "\"";
     if (kind == EspImageKind::Application && (address == 0 || address == kEspBootloaderAddress))
-        return file + " is an application image, but " + at + "; applications go to 0x10000.";
+        return file + " is an application image, but " + at + "; applications go to " +
+               HexAddress(kEspApplicationAddress) + ".";
     if (kind == EspImageKind::Merged && address != 0)
         return file + " is a merged image (bootloader, partition table and application), but " + at +
                "; a merged image goes to 0x0000.";
@@ -81,13 +106,14 @@ std::optional<std::string> PlacementFinding(std::string_view fileName, EspImageK
 
 void CheckEspImage(int boardIndex, std::string_view startAddress, std::string_view fileName,
                    const std::string* bytes, std::vector<std::string>& findings) {
-    const EspImageKind kind = bytes ? EspKindOf(*bytes) : EspImageKind::None;
+    // The ESP8266 image always goes to 0x0.
+    const auto address = boardIndex == 2 ? ParseStartAddress(startAddress) : std::optional<std::uint32_t>(0);
+    const EspImageKind kind = bytes ? EspKindOf(EspImageOf(*bytes, address.value_or(0))) : EspImageKind::None;
     if (bytes && kind == EspImageKind::None)
         findings.push_back("The file " + Quoted(fileName) +
                            " is not an ESP firmware image: it does not start with the byte 0xE9.");
     if (boardIndex != 2)
-        return; // the ESP8266 image always goes to 0x0
-    const auto address = ParseStartAddress(startAddress);
+        return;
     if (!address) {
         findings.push_back("The start address \"" + std::string(startAddress) + "\" for the file " +
                            Quoted(fileName) + " is not a number; write it as 0x10000 or 65536.");

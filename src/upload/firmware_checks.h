@@ -24,7 +24,9 @@ inline constexpr std::uint32_t kAtmega328pApplicationBytes = 0x7E00;
 
 // Plain sentences, each naming the file and what is wrong, in the order found; empty when fine.
 // Board 0 wants Intel HEX that fits the application area; boards 1 and 2 want an ESP image (0xE9
-// first, or at 0x1000 in a merged image); board 2 also wants an address that suits the image.
+// first, or at 0x1000 in a merged image), also as Intel HEX, which esptool turns into the image it
+// writes from the command's address on; board 2 also wants an address that suits the image: an
+// ESP-IDF application (known by its description) not at 0x0 or 0x1000, a merged image at 0x0.
 std::vector<std::string> CheckFirmware(int boardIndex, std::string_view startAddress,
                                        std::string_view fileName, const FirmwareImage& image);
 

@@ -108,9 +108,18 @@ std::optional<LineFault> CheckRecordShape(const Record& record) {
     }
 }
 
+// The part of the image that a caller wants to see, as bytes.
+struct HexWindow {
+    std::uint64_t start = 0;
+    std::string bytes;     // 0xFF until data lands there
+    std::uint64_t end = 0; // one past the highest data byte inside
+};
+
 // Follows the address records and adds up the data records.
 class HexImage {
 public:
+    explicit HexImage(HexWindow* window = nullptr) : window_(window) {}
+
     void Add(const Record& record) {
         const std::uint32_t value =
             record.data.size() >= 2 ? static_cast<std::uint32_t>(record.data[0] << 8 | record.data[1]) : 0;
@@ -121,6 +130,8 @@ public:
         else if (record.type == kData && !record.data.empty()) {
             dataBytes_ += record.data.size();
             end_ = std::max(end_, std::uint64_t{base_} + record.offset + record.data.size());
+            if (window_)
+                Capture(std::uint64_t{base_} + record.offset, record.data);
         }
     }
 
@@ -128,6 +139,16 @@ public:
     std::uint32_t EndAddress() const { return Saturated(end_); }
 
 private:
+    void Capture(std::uint64_t address, const std::vector<std::uint8_t>& data) {
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            const std::uint64_t at = address + i;
+            if (at < window_->start || at - window_->start >= window_->bytes.size())
+                continue;
+            window_->bytes[at - window_->start] = static_cast<char>(data[i]);
+            window_->end = std::max(window_->end, at + 1);
+        }
+    }
+
     static std::uint32_t Saturated(std::uint64_t value) {
         return static_cast<std::uint32_t>(
             std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
@@ -136,6 +157,7 @@ private:
     std::uint32_t base_ = 0;
     std::uint64_t dataBytes_ = 0;
     std::uint64_t end_ = 0;
+    HexWindow* window_;
 };
 
 HexSummary Invalid(std::string error, int line) {
@@ -145,10 +167,8 @@ HexSummary Invalid(std::string error, int line) {
     return summary;
 }
 
-} // namespace
-
-HexSummary ReadIntelHex(std::string_view text) {
-    HexImage image;
+HexSummary ReadIntelHex(std::string_view text, HexWindow* window) {
+    HexImage image(window);
     bool ended = false;
     int lineNumber = 0;
     std::size_t start = 0;
@@ -174,6 +194,20 @@ HexSummary ReadIntelHex(std::string_view text) {
     if (!ended)
         return Invalid("there is no end record", 0);
     return {true, "", 0, image.DataBytes(), image.EndAddress()};
+}
+
+} // namespace
+
+HexSummary ReadIntelHex(std::string_view text) {
+    return ReadIntelHex(text, nullptr);
+}
+
+std::string IntelHexBytesFrom(std::string_view text, std::uint32_t start, std::size_t length) {
+    HexWindow window{start, std::string(length, '\xFF'), start};
+    if (!ReadIntelHex(text, &window).valid)
+        return {};
+    window.bytes.resize(static_cast<std::size_t>(window.end - window.start));
+    return window.bytes;
 }
 
 } // namespace trevanic

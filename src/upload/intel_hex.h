@@ -21,4 +21,10 @@ struct HexSummary {
 // it.
 HexSummary ReadIntelHex(std::string_view text);
 
+// The bytes a valid HEX text puts from `start` on, as a binary image of it would hold them: at
+// most `length` bytes, ending with the highest data byte, gaps filled with 0xFF. Data below `start`
+// is left out, as esptool leaves it out when it turns a HEX file into the image it writes. Empty
+// for a text that is not valid HEX or holds nothing from `start` on.
+std::string IntelHexBytesFrom(std::string_view text, std::uint32_t start, std::size_t length);
+
 } // namespace trevanic

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "upload/start_address.h"
 
-#include "upload/trimmed.h"
+#include "base/trimmed.h"
 
 #include <charconv>
 #include <string>

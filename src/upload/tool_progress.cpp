@@ -173,9 +173,10 @@ void ToolOutputInterpreter::EndAvrdudeLine(std::string_view line) {
 void ToolOutputInterpreter::EndEsptoolLine(std::string_view line) {
     if (Contains(line, "Connecting"))
         Advance({Stage::Connecting});
-    else if (line.starts_with("Wrote ") && Contains(line, " bytes"))
+    else if (line.starts_with("Wrote ") && Contains(line, " bytes")) {
         imageWritten_ = true;
-    else if (Contains(line, "Hash of data verified"))
+        hashVerified_ = false; // each image is checked on its own; an earlier check says nothing
+    } else if (Contains(line, "Hash of data verified"))
         hashVerified_ = true;
     else if (hashVerified_ && (Contains(line, "Leaving...") || Contains(line, "Hard resetting")))
         Advance({Stage::Done, 100});

@@ -4,11 +4,12 @@
 namespace trevanic {
 
 UploadVerdict VerdictOf(const RunResult& result) {
-    if (result.ending != RunResult::Ending::Exited)
+    const auto status = result.Status();
+    if (!status)
         return UploadVerdict::Failed;
-    if (result.exitStatus == 0)
+    if (*status == 0)
         return UploadVerdict::Ok;
-    return result.exitStatus > 0 ? UploadVerdict::Failed : UploadVerdict::NoVerdict;
+    return *status > 0 ? UploadVerdict::Failed : UploadVerdict::NoVerdict;
 }
 
 } // namespace trevanic

@@ -10,7 +10,8 @@ namespace trevanic {
 enum class UploadVerdict { Ok, Failed, NoVerdict };
 
 // Exit status 0 is success and above 0 failure; a tool that reports a negative status gives no
-// verdict. A tool that could not start or was killed has failed.
+// verdict, also when that status is Windows naming a crash. A tool that could not start, was
+// cancelled or was ended by a signal has failed.
 UploadVerdict VerdictOf(const RunResult& result);
 
 inline constexpr std::string_view kUploadOkText = "Upload OK";

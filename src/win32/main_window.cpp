@@ -563,6 +563,20 @@ void MainWindow::DescribeStatus() {
 
 // Paints what is invalid at once, by calling the window procedures directly: nothing else waiting
 // in the queue, a click least of all, runs in the middle of the presenter's handler.
+// The balloon stands beside the field the focus goes to and hides by itself; a reader speaks it
+// with the field's name, as its description.
+void MainWindow::ShowHint(MissingInput input, const std::string& hint) {
+    HWND control = Control(input == MissingInput::Board ? Combo2 : Text4);
+    COMBOBOXINFO combo{};
+    combo.cbSize = sizeof combo;
+    HWND field = GetComboBoxInfo(control, &combo) && combo.hwndItem ? combo.hwndItem : control;
+    readers_.SetDescription(field, hint);
+    SetFocus(field);
+    const std::wstring text = Widen(hint);
+    EDITBALLOONTIP balloon{sizeof balloon, L"", text.c_str(), TTI_NONE};
+    SendMessageW(field, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&balloon));
+}
+
 void MainWindow::RepaintNow() {
     RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }

@@ -86,6 +86,7 @@ public:
     void SetStatusCaption(const std::string& caption) override;
     void SetStatusColour(Colour colour) override;
     void SetStatusTooltip(const std::string& tooltip) override;
+    void ShowHint(MissingInput input, const std::string& hint) override;
     void RepaintNow() override;
     void BringToFront() override;
     void ShowAbout() override;

@@ -29,6 +29,11 @@ std::string WindowsSystemFacts::PortHolder(const std::string&) {
     return {};
 }
 
+bool WindowsSystemFacts::NamesFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 FirmwareImage WindowsSystemFacts::ReadFirmware(const std::string& path) {
     const std::wstring widePath = Widen(path);
     const DWORD attributes = GetFileAttributesW(widePath.c_str());

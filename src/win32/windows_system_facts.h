@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "ui/system_facts.h"
+#include "upload/system_facts.h"
 
 namespace trevanic::win32 {
 
@@ -11,6 +11,7 @@ class WindowsSystemFacts : public SystemFacts {
 public:
     std::string UserName() override;
     std::string PortHolder(const std::string& port) override;
+    bool NamesFile(const std::string& path) override;
     FirmwareImage ReadFirmware(const std::string& path) override;
 };
 

@@ -45,7 +45,11 @@ TEST(UploadVerdict, FollowsHowTheToolEnded) {
         {RunResult::Exited(-1), UploadVerdict::NoVerdict},
         {RunResult::Exited(INT32_MIN), UploadVerdict::NoVerdict},
         {RunResult::CouldNotStart("missing"), UploadVerdict::Failed},
-        {RunResult::EndedAbnormally("killed"), UploadVerdict::Failed},
+        {RunResult::Cancelled(), UploadVerdict::Failed},
+        {RunResult::CrashedBySignal(11, "signal 11 (Segmentation fault)"), UploadVerdict::Failed},
+        // Windows names a crash by a negative status, which the status rule leaves without verdict.
+        {RunResult::CrashedWithStatus(static_cast<std::int32_t>(0xC0000005), "status 0xC0000005"),
+         UploadVerdict::NoVerdict},
     };
     for (const auto& [result, verdict] : cases)
         EXPECT_EQ(VerdictOf(result), verdict) << result.exitStatus << " " << result.reason;

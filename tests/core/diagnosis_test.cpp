@@ -282,7 +282,36 @@ INSTANTIATE_TEST_SUITE_P(
             "/usr/bin/python3: can't open file '/opt/trevanic/tools/upload.py': [Errno 2] No such file or "
             "directory",
             Cause::UploadPyMissing,
-            {"upload.py", "tools folder"}}));
+            {"upload.py", "tools folder"}},
+        // The file was there for the checks and gone when the tool opened it.
+        LineCase{"Avrdude71FirmwareVanished",
+                 A,
+                 LinuxContext(),
+                 "avrdude: cannot open input file /home/alice/fw/blink.hex: No such file or directory",
+                 Cause::FirmwareVanished,
+                 {"no longer exists", "/home/alice/fw/blink.hex", "Choose the file again"}},
+        LineCase{"Avrdude6FirmwareVanished",
+                 A,
+                 WindowsContext(),
+                 "avrdude: can't open input file C:\\fw\\blink.hex: No such file or directory",
+                 Cause::FirmwareVanished,
+                 {"no longer exists", "C:\\fw\\blink.hex"}},
+        LineCase{
+            "EsptoolFirmwareVanished",
+            E,
+            LinuxContext(),
+            "esptool write_flash: error: argument <address> <filename>: [Errno 2] No such file or directory: "
+            "'/home/alice/fw/app.bin'",
+            Cause::FirmwareVanished,
+            {"no longer exists", "/home/alice/fw/app.bin"}},
+        LineCase{
+            "UploadPyFirmwareVanished",
+            U,
+            LinuxContext(),
+            "esptool.py write_flash: error: argument <address> <filename>: [Errno 13] Permission denied: "
+            "'/home/alice/fw/app.hex'",
+            Cause::FirmwareVanished,
+            {"cannot be read", "/home/alice/fw/app.hex"}}));
 
 TEST(DiagnosisWordsTest, PortNotFoundListsThePortsThatExist) {
     DiagnosisContext context = LinuxContext();
@@ -346,9 +375,52 @@ TEST(DiagnosisWatcherTest, NamesTheFirstCauseAsSoonAsItsLineEnds) {
     ASSERT_TRUE(found);
     EXPECT_EQ(found->cause, Cause::BoardNotAnswering);
     EXPECT_EQ(watcher.Found(), found);
-    // avrdude keeps trying; the same cause is not announced again, nor a later one.
-    EXPECT_FALSE(watcher.Feed(kNotInSync + "\navrdude: verification error; content mismatch\n"));
+    // avrdude keeps trying; the same cause is not announced again.
+    EXPECT_FALSE(watcher.Feed(kNotInSync + "\n"));
     EXPECT_EQ(watcher.Finish(RunResult::Exited(1)), found);
+}
+
+// A retry warning is provisional: a firm cause that follows takes its place, and a firm cause is
+// never replaced by a later warning or another firm cause.
+TEST(DiagnosisWatcherTest, AFirmCauseReplacesARetryWarning) {
+    const struct {
+        const char* name;
+        ToolKind tool;
+        std::vector<std::string> lines;
+        Cause cause;
+    } cases[] = {
+        {"SignatureAfterOneMissedSync",
+         A,
+         {kNotInSync, "avrdude: Device signature = 0x1e950f",
+          "avrdude: expected signature for ATmega328P is 1E 95 0F",
+          "avrdude: stk500_recv(): programmer is not responding"},
+         Cause::WrongSignature},
+        {"MismatchAfterRetry",
+         A,
+         {kNotInSync, "avrdude: verification error; content mismatch"},
+         Cause::VerifyMismatch},
+        {"FirstFirmCauseStays",
+         A,
+         {"avrdude: ser_open(): can't open device \"/dev/ttyUSB0\": Device or resource busy",
+          "avrdude: verification error; content mismatch"},
+         Cause::PortBusy},
+        {"WrongChipAfterSilence",
+         E,
+         {"A fatal error occurred: Failed to connect to ESP32: No serial data received.",
+          "This chip is ESP8266 not ESP32. Wrong --chip argument?"},
+         Cause::EspWrongChip},
+    };
+    for (const auto& c : cases) {
+        DiagnosisWatcher watcher(c.tool, LinuxContext());
+        std::optional<Diagnosis> last;
+        for (const auto& line : c.lines) {
+            if (auto changed = watcher.Feed(line + "\n"))
+                last = changed;
+        }
+        ASSERT_TRUE(last) << c.name;
+        EXPECT_EQ(last->cause, c.cause) << c.name;
+        EXPECT_EQ(watcher.Finish(RunResult::Exited(1))->cause, c.cause) << c.name;
+    }
 }
 
 TEST(DiagnosisWatcherTest, CarriageReturnEndsALine) {
@@ -376,11 +448,13 @@ TEST(DiagnosisWatcherTest, ARealSuccessfulRunNamesNothing) {
     EXPECT_FALSE(watcher.Finish(RunResult::Exited(0)));
 }
 
-// avrdude may miss the first sync and then flash the board: the run's end decides.
-TEST(DiagnosisWatcherTest, CleanExitAfterARetryNamesNothing) {
+// avrdude may miss the first sync and then flash the board: the clean end withdraws the warning.
+TEST(DiagnosisWatcherTest, CleanExitAfterARetryWithdrawsIt) {
     DiagnosisWatcher watcher(A, LinuxContext());
     EXPECT_TRUE(watcher.Feed(kNotInSync + "\n"));
     EXPECT_FALSE(watcher.Finish(RunResult::Exited(0)));
+    EXPECT_FALSE(watcher.Found());
+    EXPECT_TRUE(watcher.Withdrawn());
 }
 
 std::int32_t WindowsStatus(std::uint32_t status) {
@@ -400,15 +474,16 @@ TEST(DiagnosisWatcherTest, EndingWithoutACauseInTheOutput) {
          "The flashing tool could not start: No such file or directory."},
         {"CouldNotStartWithoutReason", RunResult::CouldNotStart(""), Cause::ToolCouldNotStart,
          "The flashing tool could not start."},
-        {"Killed", RunResult::EndedAbnormally("Process crashed"), Cause::ToolCrashed,
-         "The flashing tool ended abnormally: Process crashed."},
-        {"AccessViolation", RunResult::Exited(WindowsStatus(0xC0000005)), Cause::ToolCrashed,
-         "The flashing tool crashed with status 0xC0000005 (access violation)."},
-        {"MissingDll", RunResult::Exited(WindowsStatus(0xC0000135)), Cause::ToolCrashed,
-         "The flashing tool crashed with status 0xC0000135 (a DLL it needs is missing)."},
-        {"UnnamedStatus", RunResult::Exited(WindowsStatus(0xC0001234)), Cause::ToolCrashed,
-         "The flashing tool crashed with status 0xC0001234."},
-        {"WarningStatusIsNoCrash", RunResult::Exited(WindowsStatus(0x80000003)), std::nullopt, ""},
+        {"Signal", RunResult::CrashedBySignal(11, "signal 11 (Segmentation fault)"), Cause::ToolCrashed,
+         "The flashing tool crashed with signal 11 (Segmentation fault)."},
+        {"AccessViolation",
+         RunResult::CrashedWithStatus(WindowsStatus(0xC0000005), "status 0xC0000005 (access violation)"),
+         Cause::ToolCrashed, "The flashing tool crashed with status 0xC0000005 (access violation)."},
+        {"CrashWithoutName", RunResult::CrashedWithStatus(WindowsStatus(0xC0001234), ""), Cause::ToolCrashed,
+         "The flashing tool crashed."},
+        // The user's cancel is no fault: nothing to explain.
+        {"Cancelled", RunResult::Cancelled(), std::nullopt, ""},
+        {"NegativeStatusWithoutCrash", RunResult::Exited(WindowsStatus(0x80000003)), std::nullopt, ""},
     };
     for (const auto& c : cases) {
         DiagnosisWatcher watcher(A, WindowsContext());
@@ -427,7 +502,8 @@ TEST(DiagnosisWatcherTest, EndingWithoutACauseInTheOutput) {
 TEST(DiagnosisWatcherTest, CauseInTheOutputOutranksTheEnding) {
     DiagnosisWatcher watcher(E, WindowsContext());
     watcher.Feed("could not open port 'COM3': PermissionError(13, 'Access is denied.', None, 5)\n");
-    EXPECT_EQ(watcher.Finish(RunResult::Exited(WindowsStatus(0xC0000005)))->cause, Cause::PortBusy);
+    EXPECT_EQ(watcher.Finish(RunResult::CrashedWithStatus(WindowsStatus(0xC0000005), "status"))->cause,
+              Cause::PortBusy);
 }
 
 // Lines of one tool that another tool would never print do not count for it.

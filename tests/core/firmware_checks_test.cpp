@@ -21,11 +21,28 @@ FirmwareImage Read(std::string bytes) {
 const FirmwareImage kMissing{FileState::Missing, ""};
 const FirmwareImage kUnreadable{FileState::Unreadable, ""};
 
-// An application or bootloader image: the magic byte, then a header.
-const FirmwareImage kAppImage = Read(std::string("\xE9\x06\x02\x20", 4) + std::string(4096, '\x11'));
+// An image header: the magic byte, segment count, flash mode and size, entry point, ...
+const std::string kImageHeader = std::string("\xE9\x06\x02\x20", 4) + std::string(0x1C, '\x11');
+// An ESP-IDF application: its description follows the headers and starts with 0xABCD5432.
+const std::string kAppBytes = kImageHeader + std::string("\x32\x54\xCD\xAB", 4) + std::string(4096, '\x22');
+const FirmwareImage kAppImage = Read(kAppBytes);
+// A bootloader, an ESP8266 program, or a merged image built from 0x1000: an image, no description.
+const FirmwareImage kPlainImage = Read(kImageHeader + std::string(4096, '\x33'));
 // Bootloader, partition table and application in one file: 0xFF padding up to the bootloader.
 const FirmwareImage kMergedImage = Read(std::string(0x1000, '\xFF') + std::string("\xE9\x03\x02\x20", 4));
 const FirmwareImage kNoMagic = Read(std::string(0x2000, '\xFF'));
+
+// The bytes as Intel HEX from `base` on, as a build would write them.
+std::string HexOf(const std::string& bytes, std::uint32_t base) {
+    std::string text =
+        HexRecord(0x04, 0, {static_cast<std::uint8_t>(base >> 24), static_cast<std::uint8_t>(base >> 16)});
+    for (std::size_t at = 0; at < bytes.size(); at += 16) {
+        const std::string piece = bytes.substr(at, 16);
+        text += HexRecord(0x00, static_cast<std::uint16_t>(base + at),
+                          std::vector<std::uint8_t>(piece.begin(), piece.end()));
+    }
+    return text + kEndRecord;
+}
 
 struct CheckCase {
     std::string name;
@@ -92,10 +109,12 @@ TEST(CheckFirmware, WantsAnEspImageOnTheNodeMcu) {
     const std::string noMagic =
         "The file \"fw.bin\" is not an ESP firmware image: it does not start with the byte 0xE9.";
     const CheckCase cases[] = {
-        {"an application image", 1, "0x0000", kAppImage, {}},
+        {"an application image", 1, "0x0000", kPlainImage, {}},
         {"a merged image", 1, "0x0000", kMergedImage, {}},
         {"no magic", 1, "0x0000", kNoMagic, {noMagic}},
-        {"Intel HEX", 1, "0x0000", Read(HexFileOf(64)), {noMagic}},
+        // The board's filter asks for a .hex file: esptool writes the image it holds from 0x0.
+        {"an image as Intel HEX", 1, "0x0000", Read(HexOf(kPlainImage.bytes, 0)), {}},
+        {"Intel HEX without an image", 1, "0x0000", Read(HexFileOf(64)), {noMagic}},
         {"0xE9 just before the merged image's offset",
          1,
          "0x0000",
@@ -137,12 +156,27 @@ TEST(CheckFirmware, WantsTheEsp32ImageWhereItsKindBelongs) {
         {"application at 0x0000", 2, "0x0000", kAppImage, {appAt("0x0000")}},
         {"application at 0x1000", 2, "0x1000", kAppImage, {appAt("0x1000")}},
         {"application at 4096", 2, "4096", kAppImage, {appAt("4096")}},
+        // A bootloader, or a merged image built from 0x1000, starts with the magic byte too.
+        {"plain image at 0x1000", 2, "0x1000", kPlainImage, {}},
+        {"plain image at 0x10000", 2, "0x10000", kPlainImage, {}},
         {"merged image at 0x0000", 2, "0x0000", kMergedImage, {}},
         {"merged image at 0", 2, "0", kMergedImage, {}},
         {"merged image at 0x1000", 2, "0x1000", kMergedImage, {mergedAt("0x1000")}},
         {"merged image at 0x10000", 2, "0x10000", kMergedImage, {mergedAt("0x10000")}},
         {"no magic", 2, "0x10000", kNoMagic, {noMagic}},
         {"no magic at 0x0000", 2, "0x0000", kNoMagic, {noMagic}},
+        // esptool turns Intel HEX into the image from the command's address on.
+        {"application as Intel HEX from 0x10000", 2, "0x10000", Read(HexOf(kAppBytes, 0x10000)), {}},
+        {"application as Intel HEX at 0x1000",
+         2,
+         "0x1000",
+         Read(HexOf(kAppBytes, 0x1000)),
+         {appAt("0x1000")}},
+        {"Intel HEX with nothing from the address on",
+         2,
+         "0x20000",
+         Read(HexOf(kAppBytes, 0x10000)),
+         {noMagic}},
         {"address that is not a number", 2, "0x1OOO", kAppImage, {notANumber("0x1OOO")}},
         {"empty address", 2, "", kMergedImage, {notANumber("")}},
         {"no magic and no number, in that order", 2, "start", kNoMagic, {noMagic, notANumber("start")}},

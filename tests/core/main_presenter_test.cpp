@@ -402,14 +402,19 @@ TEST_P(UploadVerdictTest, ShowsHowTheToolEnded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, UploadVerdictTest,
-    ::testing::Values(UploadCase{"Success", RunResult::Exited(0), "Upload OK", kDarkGreen, 0},
-                      UploadCase{"Failure", RunResult::Exited(1), "Upload failed", kRed, 1},
-                      UploadCase{"UsageError", RunResult::Exited(2), "Upload failed", kRed, 2},
-                      UploadCase{"NegativeStatusGivesNoVerdict", RunResult::Exited(-1), "", kDarkGreen, -1},
-                      UploadCase{"ToolMissing", RunResult::CouldNotStart("not found"), "Upload failed", kRed,
-                                 std::nullopt},
-                      UploadCase{"ToolKilled", RunResult::EndedAbnormally("signal 9"), "Upload failed", kRed,
-                                 std::nullopt}),
+    ::testing::Values(
+        UploadCase{"Success", RunResult::Exited(0), "Upload OK", kDarkGreen, 0},
+        UploadCase{"Failure", RunResult::Exited(1), "Upload failed", kRed, 1},
+        UploadCase{"UsageError", RunResult::Exited(2), "Upload failed", kRed, 2},
+        UploadCase{"NegativeStatusGivesNoVerdict", RunResult::Exited(-1), "", kDarkGreen, -1},
+        UploadCase{"ToolMissing", RunResult::CouldNotStart("not found"), "Upload failed", kRed, std::nullopt},
+        UploadCase{"ToolCrashedBySignal", RunResult::CrashedBySignal(11, "signal 11"), "Upload failed", kRed,
+                   std::nullopt},
+        // Windows hands a crash over as a negative status: the status rule, no verdict.
+        UploadCase{"ToolCrashedOnWindows",
+                   RunResult::CrashedWithStatus(static_cast<std::int32_t>(0xC0000005), "status"), "",
+                   kDarkGreen, static_cast<std::int32_t>(0xC0000005)},
+        UploadCase{"ToolEndedByOthersCancel", RunResult::Cancelled(), "Upload failed", kRed, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, UploadRunsTheBoardCommandFromTheWindow) {
@@ -449,54 +454,63 @@ TEST_F(MainWindowTest, AMissingToolIsNamedWithWhereToPutIt) {
     EXPECT_FALSE(console.HasNoteContaining("is missing"));
 }
 
-TEST_F(MainWindowTest, UploadNeedsAFileAndABoard) {
-    const std::pair<const char*, std::function<void()>> cases[] = {
-        {"no file", [&] { view.fileText = ""; }},
-        {"no board", [&] { view.boardText = ""; }},
+// A press that cannot run sets no verdict and opens nothing: it points to what is missing, the
+// board first, as the window is filled from the top.
+TEST_F(MainWindowTest, APressThatCannotRunPointsToWhatIsMissing) {
+    const struct {
+        const char* name;
+        std::function<void(MainWindowTest&)> change;
+        MissingInput pointsTo;
+        std::string hint;
+    } cases[] = {
+        {"no file", [](auto& t) { t.view.fileText = ""; }, MissingInput::File, "Choose a firmware file"},
+        {"no board", [](auto& t) { t.view.boardText = ""; }, MissingInput::Board, "Choose a board"},
+        {"neither", [](auto& t) { t.view.boardText = t.view.fileText = ""; }, MissingInput::Board,
+         "Choose a board"},
+        // The box shows something else than the chosen file, and it names no file: the chosen one
+        // must not be flashed in its place.
+        {"a folder", [](auto& t) { t.view.fileText = "C:\\fw\\other\\"; }, MissingInput::File,
+         "names no file"},
+        {"a drive-relative path", [](auto& t) { t.view.fileText = "D:b.hex"; }, MissingInput::File,
+         "names no file"},
+        {"a name found nowhere", [](auto& t) { t.view.fileText = "gone.hex"; }, MissingInput::File,
+         "names no file"},
+        {"a full path to nothing", [](auto& t) { t.view.fileText = "E:\\none\\a.hex"; }, MissingInput::File,
+         "names no file"},
     };
-    for (const auto& [name, clear] : cases) {
+    for (const auto& c : cases) {
+        runner.commands.clear();
         PrepareUpload(0, 0);
-        clear();
+        system.files["C:\\fw\\blink.hex"] = ":00000001FF\n";
+        c.change(*this);
         view.statusCaption = "Upload failed";
+        view.statusTooltip = "The board on COM3 does not answer.";
+        view.hintedInput.reset();
+        const int begun = console.begun;
         Presenter().Upload();
-        EXPECT_TRUE(runner.commands.empty()) << name;
-        EXPECT_EQ(view.statusCaption, "") << name;
+        EXPECT_TRUE(runner.commands.empty()) << c.name;
+        EXPECT_EQ(view.statusCaption, "") << c.name;
+        EXPECT_EQ(view.statusTooltip, "") << c.name;
+        EXPECT_EQ(view.hintedInput, c.pointsTo) << c.name;
+        EXPECT_NE(view.hint.find(c.hint), std::string::npos) << c.name << ": " << view.hint;
+        EXPECT_EQ(console.begun, begun) << c.name;
     }
 }
 
-TEST_F(MainWindowTest, ABoardTypedByHandRunsNothingAndFails) {
+TEST_F(MainWindowTest, ABoardTypedByHandRunsNothingAndFailsWithItsReason) {
     PrepareUpload(0, 0);
     view.boardText = "Arduino Mega";
     Presenter().Upload();
     EXPECT_TRUE(runner.commands.empty());
+    EXPECT_FALSE(Presenter().IsRunning());
     EXPECT_EQ(view.statusCaption, "Upload failed");
     EXPECT_EQ(view.statusColour, kRed);
-}
-
-TEST_F(MainWindowTest, EachPressRunsAFreshCommand) {
-    PrepareUpload(0, 0);
-    Presenter().Upload();
-    runner.End(RunResult::Exited(1));
-    EXPECT_EQ(view.statusCaption, "Upload failed");
-    view.ChoosePort(1);
-    Presenter().Upload();
-    runner.End(RunResult::Exited(0));
-    ASSERT_EQ(runner.commands.size(), 2u);
-    EXPECT_EQ(runner.commands[0].Arguments()[5], "-PCOM3");
-    EXPECT_EQ(runner.commands[1].Arguments()[5], "-PCOM5");
-    EXPECT_EQ(view.statusCaption, "Upload OK");
-    EXPECT_EQ(view.statusColour, kDarkGreen);
-}
-
-TEST_F(MainWindowTest, ARunnerThatThrowsIsAFailedUpload) {
-    PrepareUpload(0, 0);
-    runner.failStart = "no console";
-    EXPECT_NO_THROW(Presenter().Upload());
-    EXPECT_EQ(view.statusCaption, "Upload failed");
-    EXPECT_FALSE(Presenter().IsRunning());
+    EXPECT_NE(view.statusTooltip.find("\"Arduino Mega\" is not one of the boards"), std::string::npos)
+        << view.statusTooltip;
+    EXPECT_TRUE(console.HasNoteContaining("is not one of the boards"))
+        << ::testing::PrintToString(console.notes);
     EXPECT_TRUE(view.controlsEnabled);
     EXPECT_EQ(view.uploadButtonCaption, "Upload");
-    EXPECT_TRUE(console.HasNoteContaining("no console"));
 }
 
 // --- a run the user can watch and stop -------------------------------------------------------
@@ -518,7 +532,7 @@ TEST_F(MainWindowTest, WhileAToolRunsOnlyTheUploadButtonAnswersAndItCancels) {
     EXPECT_EQ(runner.startsWhileRunning, 0);
     EXPECT_EQ(runner.cancels, 1);
 
-    runner.End(RunResult::EndedAbnormally("terminated by signal 15"));
+    runner.End(RunResult::Cancelled());
     EXPECT_EQ(view.statusCaption, "Upload cancelled");
     EXPECT_EQ(view.statusColour, kRed);
     EXPECT_TRUE(view.controlsEnabled);
@@ -634,6 +648,33 @@ INSTANTIATE_TEST_SUITE_P(
                         "No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A missed sync is explained at once, while avrdude still retries; a board that then answers
+// withdraws it, so the label and its tooltip never disagree.
+TEST_F(MainWindowTest, ARetryWarningIsWithdrawnWhenTheToolSucceeds) {
+    PrepareUpload(0, 0);
+    Presenter().Upload();
+    runner.Output("avrdude: stk500_getsync() attempt 1 of 10: not in sync: resp=0x00\n");
+    EXPECT_NE(view.statusTooltip.find("does not answer"), std::string::npos);
+    runner.Output("avrdude: AVR device initialized and ready to accept instructions\n");
+    runner.End(RunResult::Exited(0));
+    EXPECT_EQ(view.statusCaption, "Upload OK");
+    EXPECT_EQ(view.statusTooltip.find("does not answer"), std::string::npos) << view.statusTooltip;
+    EXPECT_TRUE(console.HasNoteContaining("only after failed attempts"));
+}
+
+TEST_F(MainWindowTest, AFirmCauseReplacesTheRetryWarning) {
+    PrepareUpload(0, 0);
+    Presenter().Upload();
+    runner.Output("avrdude: stk500_getsync() attempt 1 of 10: not in sync: resp=0x00\n");
+    runner.Output("avrdude: Device signature = 0x1e9587\n"
+                  "avrdude: expected signature for ATmega328P is 1E 95 0F\n");
+    runner.End(RunResult::Exited(1));
+    EXPECT_EQ(view.statusCaption, "Upload failed");
+    EXPECT_EQ(view.statusTooltip.rfind("The chip on the board does not identify", 0), 0u)
+        << view.statusTooltip;
+    EXPECT_EQ(view.statusTooltip.find("does not answer"), std::string::npos) << view.statusTooltip;
+}
+
 // --- checks before the run -------------------------------------------------------------------
 
 TEST_F(MainWindowTest, FindingsAboutTheFileComeBeforeTheToolsOutputAndNeverStopIt) {
@@ -733,6 +774,8 @@ TEST_F(MainWindowTest, APathTypedIntoTheFileBoxIsTheFileToFlash) {
     };
     for (const auto& c : cases) {
         PrepareUpload(0, 0, "blink.hex");
+        for (const char* file : {"E:\\other\\app.hex", "C:\\fw\\next.hex", "C:\\fw\\blink.hex"})
+            system.files[file] = ":00000001FF\n";
         view.fileText = c.typed;
         Presenter().Upload();
         ASSERT_FALSE(runner.commands.empty());
@@ -773,8 +816,10 @@ struct VerifyCase {
     int board;
     RunResult write;
     std::optional<RunResult> readBack; // nothing: no second run expected
+    std::string readBackOutput;
     std::string caption;
-    std::string note; // a closing note that must be there
+    std::string note;    // a closing note that must be there
+    std::string notNote; // nor may this be said
 };
 
 void PrintTo(const VerifyCase& c, std::ostream* os) {
@@ -794,9 +839,11 @@ TEST_P(VerifyTest, ReadsTheFlashBackOnlyWhenAskedAndOnlyAfterAGoodWrite) {
         ASSERT_EQ(runner.commands.size(), 2u);
         EXPECT_TRUE(Presenter().IsRunning());
         EXPECT_EQ(view.uploadButtonCaption, "Cancel");
+        EXPECT_EQ(view.statusCaption, "Verifying");
         std::string expected = writeCommand;
         expected.replace(expected.find("-Uflash:w:"), 10, "-Uflash:v:");
         EXPECT_EQ(runner.commands[1].WindowsCommandLine(), expected);
+        runner.Output(c.readBackOutput);
         runner.End(*c.readBack);
     } else {
         EXPECT_EQ(runner.commands.size(), 1u);
@@ -806,21 +853,55 @@ TEST_P(VerifyTest, ReadsTheFlashBackOnlyWhenAskedAndOnlyAfterAGoodWrite) {
     if (!c.note.empty()) {
         EXPECT_TRUE(console.HasNoteContaining(c.note)) << ::testing::PrintToString(console.notes);
     }
+    if (!c.notNote.empty()) {
+        EXPECT_FALSE(console.HasNoteContaining(c.notNote)) << ::testing::PrintToString(console.notes);
+        EXPECT_EQ(view.statusTooltip.find(c.notNote), std::string::npos) << view.statusTooltip;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Verify, VerifyTest,
-                         ::testing::Values(VerifyCase{"OffRunsOnlyTheWrite", false, 0, RunResult::Exited(0),
-                                                      std::nullopt, "Upload OK", "not read back"},
-                                           VerifyCase{"OnAndTheFlashMatches", true, 0, RunResult::Exited(0),
-                                                      RunResult::Exited(0), "Upload OK", ""},
-                                           VerifyCase{"OnAndTheFlashDiffers", true, 0, RunResult::Exited(0),
-                                                      RunResult::Exited(1), "Upload failed",
-                                                      "differs from the file"},
-                                           VerifyCase{"OnButTheWriteFailed", true, 0, RunResult::Exited(1),
-                                                      std::nullopt, "Upload failed", ""},
-                                           VerifyCase{"TheEspToolChecksItself", true, 2, RunResult::Exited(0),
-                                                      std::nullopt, "Upload OK", "Hash of data verified"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Verify, VerifyTest,
+    ::testing::Values(
+        VerifyCase{"OffRunsOnlyTheWrite", false, 0, RunResult::Exited(0), std::nullopt, "", "Upload OK",
+                   "not read back", "matches"},
+        VerifyCase{"OnAndTheFlashMatches", true, 0, RunResult::Exited(0), RunResult::Exited(0), "",
+                   "Upload OK", "read back and matches", "not read back"},
+        VerifyCase{"OnAndTheFlashDiffers", true, 0, RunResult::Exited(0), RunResult::Exited(1),
+                   "avrdude: verification error, first mismatch at byte 0x0064\n", "Upload failed",
+                   "differs from the file", "did not complete"},
+        // The board may be fine: only the tool's own mismatch says it holds other data.
+        VerifyCase{"OnButTheReadBackCouldNotOpenThePort", true, 0, RunResult::Exited(0), RunResult::Exited(1),
+                   "avrdude: ser_open(): can't open device \"\\\\.\\COM5\": Access is denied.\n",
+                   "Upload failed", "did not complete", "differs"},
+        VerifyCase{"OnButTheReadBackEndedWithoutAWord", true, 0, RunResult::Exited(0), RunResult::Exited(1),
+                   "", "Upload failed", "did not complete", "differs"},
+        VerifyCase{"OnButTheReadBackCouldNotStart", true, 0, RunResult::Exited(0),
+                   RunResult::CouldNotStart("out of handles"), "", "Upload failed", "did not complete",
+                   "differs"},
+        VerifyCase{"OnButTheWriteFailed", true, 0, RunResult::Exited(1), std::nullopt, "", "Upload failed",
+                   "", "read back"},
+        VerifyCase{"TheEspToolChecksItself", true, 2, RunResult::Exited(0), std::nullopt, "", "Upload OK",
+                   "Hash of data verified", "read back"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The notes follow what ran: a read-back that ran is reported, whatever the box says by then.
+TEST_F(MainWindowTest, VerifyTurnedOffDuringTheReadBackStillReportsIt) {
+    PrepareUpload(0, 0);
+    Presenter().VerifyToggled(true);
+    Presenter().Upload();
+    runner.End(RunResult::Exited(0));
+    Presenter().VerifyToggled(false);
+    runner.End(RunResult::Exited(0));
+    EXPECT_EQ(view.statusCaption, "Upload OK");
+    EXPECT_TRUE(console.HasNoteContaining("read back and matches"));
+    EXPECT_FALSE(console.HasNoteContaining("not read back")) << ::testing::PrintToString(console.notes);
+
+    // Turned on during the write, it counts for that write.
+    Presenter().Upload();
+    Presenter().VerifyToggled(true);
+    runner.End(RunResult::Exited(0));
+    EXPECT_EQ(runner.commands.size(), 4u);
+}
 
 TEST_F(MainWindowTest, AnEspWriteWhoseHashWasCheckedEndsWithoutWarning) {
     PrepareUpload(0, 2, "fw.bin");

@@ -3,6 +3,7 @@
 
 #include "ui/main_view.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     int repaints = 0;
     int broughtToFront = 0;
     bool aboutShown = false;
+    std::optional<MissingInput> hintedInput; // where the last hint pointed
+    std::string hint;
     ScreenRect frame{0, 0, 5325, 2700};
     std::vector<ScreenRect> workAreas{{0, 0, 28800, 16200}}; // 1920 x 1080 pixels
 
@@ -73,6 +76,10 @@ public:
     void SetStatusColour(Colour colour) override { statusColour = colour; }
     void SetControlsEnabled(bool enabled) override { controlsEnabled = enabled; }
     void SetStatusTooltip(const std::string& tooltip) override { statusTooltip = tooltip; }
+    void ShowHint(MissingInput input, const std::string& text) override {
+        hintedInput = input;
+        hint = text;
+    }
     void RepaintNow() override { ++repaints; }
     void BringToFront() override { ++broughtToFront; }
     void ShowAbout() override { aboutShown = true; }

@@ -5,8 +5,8 @@
 #include "files/file_dialog.h"
 #include "settings/in_memory_settings_store.h"
 #include "ui/console_view.h"
-#include "ui/system_facts.h"
 #include "upload/process_runner.h"
+#include "upload/system_facts.h"
 
 #include <algorithm>
 #include <map>
@@ -96,6 +96,7 @@ public:
 
     std::string UserName() override { return userName; }
     std::string PortHolder(const std::string&) override { return portHolder; }
+    bool NamesFile(const std::string& path) override { return files.contains(path); }
     FirmwareImage ReadFirmware(const std::string& path) override {
         const auto found = files.find(path);
         if (found == files.end())

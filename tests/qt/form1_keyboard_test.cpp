@@ -90,6 +90,7 @@ private slots:
         Open();
         ChooseFromList(Get<QComboBox>("Combo2"), kUno);
         auto& fileBox = Get<QLineEdit>("Text4");
+        system_.files["/home/me/fw/blink.hex"] = ":00000001FF\n";
         FocusOn(fileBox);
         QTest::keyClicks(&fileBox, "/home/me/fw/blink.hex");
         QTest::keyClick(&fileBox, Qt::Key_Return);

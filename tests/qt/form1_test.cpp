@@ -385,7 +385,7 @@ private slots:
         QTest::newRow("negative exit") << RunResult::Exited(-1) << "" << darkGreen;
         QTest::newRow("could not start")
             << RunResult::CouldNotStart("no tools/avrdude") << "Upload failed" << red;
-        QTest::newRow("killed") << RunResult::EndedAbnormally("killed") << "Upload failed" << red;
+        QTest::newRow("crashed") << RunResult::CrashedBySignal(11, "signal 11") << "Upload failed" << red;
     }
     void uploadRunsTheBoardsToolAndShowsTheVerdict() {
         QFETCH(RunResult, ending);

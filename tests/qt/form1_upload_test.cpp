@@ -169,9 +169,10 @@ private slots:
                                                             Qt::LeftButton, Qt::LeftButton, {}));
         }
         QTRY_COMPARE(Status(), "Upload cancelled");
+        // The cancel reaches the tool at once, so it may not have got to its first line.
         QFile runs(application_.filePath("runs"));
-        QVERIFY(runs.open(QIODevice::ReadOnly));
-        QCOMPARE(runs.readAll(), "run\n");
+        const QByteArray started = runs.open(QIODevice::ReadOnly) ? runs.readAll() : QByteArray();
+        QVERIFY2(started.isEmpty() || started == "run\n", started.constData());
     }
 
     void closingTheWindowDuringARunStopsTheToolAndSaves() {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The runner against small shell scripts standing in for the flashing tools.
+// The runner against small shell scripts standing in for the flashing tools: what the Linux runner
+// does beyond the contract both runners keep (runner_contract_test).
 
 #include "qt/qprocess_runner.h"
 
@@ -40,16 +41,6 @@ struct Recorder : ToolRunListener {
     }
 };
 
-// Alive, not a zombie waiting for whoever adopted it to reap it.
-bool ProcessExists(qint64 pid) {
-    QFile stat(QString("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const qsizetype state = text.lastIndexOf(')') + 2;
-    return state < text.size() && text[state] != 'Z';
-}
-
 } // namespace
 
 class QProcessRunnerTest : public QObject {
@@ -67,7 +58,6 @@ class QProcessRunnerTest : public QObject {
                    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) {
         const QString path = folder_.filePath(name);
         QFile::remove(path + ".go");
-        QFile::remove(path + ".child");
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             qFatal("cannot write %s", qPrintable(path));
@@ -89,10 +79,6 @@ class QProcessRunnerTest : public QObject {
             return RunResult::CouldNotStart("the test gave up waiting");
         return *recorder_.ending;
     }
-    qint64 ReadPid(const QString& file) {
-        QFile pidFile(file);
-        return pidFile.open(QIODevice::ReadOnly) ? pidFile.readAll().trimmed().toLongLong() : 0;
-    }
 
 private slots:
     void init() {
@@ -108,9 +94,8 @@ private slots:
         QTest::newRow("exit 1") << QByteArray("echo 'programmer is not responding' >&2\nexit 1\n")
                                 << RunResult::Ending::Exited << 1;
         QTest::newRow("exit 3") << QByteArray("exit 3\n") << RunResult::Ending::Exited << 3;
-        QTest::newRow("killed") << QByteArray("kill -9 $$\n") << RunResult::Ending::EndedAbnormally << 0;
-        QTest::newRow("terminated") << QByteArray("kill -TERM $$\n") << RunResult::Ending::EndedAbnormally
-                                    << 0;
+        QTest::newRow("killed") << QByteArray("kill -9 $$\n") << RunResult::Ending::Crashed << 0;
+        QTest::newRow("terminated") << QByteArray("kill -TERM $$\n") << RunResult::Ending::Crashed << 0;
     }
     void reportsHowTheToolEnded() {
         QFETCH(QByteArray, body);
@@ -172,37 +157,6 @@ private slots:
         QVERIFY(WaitForEnd());
         QCOMPARE(recorder_.output, "Writing | ### | 100%\n");
         QCOMPARE(recorder_.ending->exitStatus, 0);
-    }
-
-    // A tool that ignores the polite request, and a child that would keep the port open.
-    void cancelEndsTheToolAndEveryProcessItStartedWithinTwoSeconds_data() {
-        QTest::addColumn<QByteArray>("body");
-        QTest::newRow("polite") << QByteArray("sleep 30 & echo $! > \"$0.child\"\nwait\n");
-        QTest::newRow("ignores SIGTERM")
-            << QByteArray("trap '' TERM\n(trap '' TERM; exec sleep 30) &\n"
-                          "echo $! > \"$0.child\"\nwhile :; do sleep 0.05; done\n");
-    }
-    void cancelEndsTheToolAndEveryProcessItStartedWithinTwoSeconds() {
-        QFETCH(QByteArray, body);
-        const QString tool = Script("tool", body);
-        runner_.Start(CommandOf({tool}), recorder_);
-        QTRY_VERIFY(ReadPid(tool + ".child") > 0);
-        const qint64 child = ReadPid(tool + ".child");
-        QVERIFY(ProcessExists(child));
-
-        runner_.Cancel();
-        QVERIFY(WaitForEnd()); // how fast is benchmarked; here: it ends, and takes everything along
-        QCOMPARE(recorder_.ending->ending, RunResult::Ending::EndedAbnormally);
-        QTRY_VERIFY_WITH_TIMEOUT(!ProcessExists(child), 10000);
-    }
-
-    void cancelAndWaitReturnsWithTheToolGoneAndTellsNothing() {
-        const QString tool = Script("tool", "trap '' TERM\nwhile :; do sleep 0.05; done\n");
-        runner_.Start(CommandOf({tool}), recorder_);
-        QTest::qWait(100);
-        runner_.CancelAndWait();
-        QTest::qWait(100);
-        QVERIFY(!recorder_.ending);
     }
 
     void aNewRunAfterTheLastOneEndsNormally() {

@@ -7,8 +7,8 @@
 
 namespace trevanic {
 
-// What the program may ask the system about the user and the serial ports, to explain a failure
-// in words that fit this machine.
+// What the program may ask the system about the user, the serial ports and the firmware file, to
+// check the file and explain a failure in words that fit this machine.
 class SystemFacts {
 public:
     virtual ~SystemFacts() = default;
@@ -17,6 +17,8 @@ public:
     // The program that holds the port open, such as "screen (process 4242)"; "" when none is
     // found or the system cannot tell.
     virtual std::string PortHolder(const std::string& port) = 0;
+    // Whether something other than a folder is at the path: a typed file name is taken only then.
+    virtual bool NamesFile(const std::string& path) = 0;
     // The firmware file's bytes, for the checks before a run; files larger than any board's
     // flash need not be read whole.
     virtual FirmwareImage ReadFirmware(const std::string& path) = 0;
