@@ -80,12 +80,7 @@ void ConsoleWindow::CreateControls() {
     connect(verify_, &QCheckBox::toggled, this, [this](bool checked) { events_.VerifyToggled(checked); });
     connect(copy_, &QPushButton::clicked, this, [this] { CopyLog(); });
     connect(save_, &QPushButton::clicked, this, [this] { AskWhereToSaveLog(); });
-    connect(stopOrClose_, &QPushButton::clicked, this, [this] {
-        if (running_)
-            events_.CancelPressed();
-        else
-            close();
-    });
+    connect(stopOrClose_, &QPushButton::clicked, this, [this] { events_.StopOrClosePressed(); });
 }
 
 void ConsoleWindow::Begin(const std::string& title, const std::string& logFileName) {
@@ -113,28 +108,25 @@ void ConsoleWindow::PlaceOnScreen() {
 }
 
 void ConsoleWindow::AppendNote(const std::string& text) {
-    terminal_->AppendLine(QString::fromStdString(text));
+    terminal_->AppendNote(text);
 }
 
 void ConsoleWindow::AppendOutput(std::string_view chunk) {
-    terminal_->AppendOutput(QByteArray(chunk.data(), static_cast<qsizetype>(chunk.size())));
+    terminal_->AppendOutput(chunk);
 }
 
 void ConsoleWindow::SetProgress(const std::string& caption, int percent) {
     stage_->setText(FromUtf8(caption));
-    if (percent < 0 && running_) {
+    if (percent < 0) {
         progress_->setRange(0, 0); // busy, without a measure
         return;
     }
     progress_->setRange(0, 100);
-    progress_->setValue(std::max(0, percent));
+    progress_->setValue(percent);
 }
 
-void ConsoleWindow::SetRunning(bool running) {
-    running_ = running;
-    stopOrClose_->setText(FromUtf8(running ? kConsoleCancelCaption : kConsoleCloseCaption));
-    if (!running && progress_->maximum() == 0)
-        progress_->setRange(0, 100);
+void ConsoleWindow::SetStopOrCloseCaption(const std::string& caption) {
+    stopOrClose_->setText(FromUtf8(caption));
 }
 
 void ConsoleWindow::SetVerifyChecked(bool checked) {
@@ -170,12 +162,12 @@ void ConsoleWindow::AskWhereToSaveLog() {
         return;
     lastSaveFolder_ = QFileInfo(path).absolutePath();
     if (!SaveLogTo(path))
-        terminal_->AppendLine("The log could not be saved to " + path + ".");
+        events_.LogSaveFailed(path.toStdString());
 }
 
 void ConsoleWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && !running_) {
-        close();
+    if (event->key() == Qt::Key_Escape) {
+        events_.EscapePressed();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -183,8 +175,7 @@ void ConsoleWindow::keyPressEvent(QKeyEvent* event) {
 
 void ConsoleWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    if (running_)
-        events_.ConsoleClosed();
+    events_.ConsoleClosed();
 }
 
 void LazyConsole::Begin(const std::string& title, const std::string& logFileName) {

@@ -24,8 +24,9 @@ public:
     void AppendNote(const std::string& text) override;
     void AppendOutput(std::string_view chunk) override;
     void SetProgress(const std::string& caption, int percent) override;
-    void SetRunning(bool running) override;
+    void SetStopOrCloseCaption(const std::string& caption) override;
     void SetVerifyChecked(bool checked) override;
+    void Hide() override { hide(); }
 
     QString LogText() const;
     // Writes the log as plain UTF-8 text; false when the file cannot be written.
@@ -52,7 +53,6 @@ private:
     QPushButton* stopOrClose_ = nullptr;
     QString logFileName_;
     QString lastSaveFolder_;
-    bool running_ = false;
 };
 
 // Stands for the console until the first upload needs it: most starts of the program never
@@ -68,11 +68,15 @@ public:
     void SetProgress(const std::string& caption, int percent) override {
         Window().SetProgress(caption, percent);
     }
-    void SetRunning(bool running) override { Window().SetRunning(running); }
+    void SetStopOrCloseCaption(const std::string& caption) override {
+        Window().SetStopOrCloseCaption(caption);
+    }
     void SetVerifyChecked(bool checked) override;
+    void Hide() override {
+        if (window_)
+            window_->Hide();
+    }
 
-    // Nothing before the first upload.
-    ConsoleWindow* Built() const { return window_.get(); }
     ConsoleWindow& Window();
 
 private:

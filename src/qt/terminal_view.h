@@ -1,36 +1,28 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ui/terminal_text.h"
+
 #include <QPlainTextEdit>
-#include <QStringDecoder>
+
+#include <string_view>
 
 namespace trevanic::qt {
 
-// Shows a flashing tool's output as a terminal would: raw pieces as they come, a carriage return
-// going back to the start of the line. Old lines fall off the top, so a tool that floods its
-// output cannot fill the memory.
+// Draws the console's log, which TerminalText keeps as a terminal would show it.
 class TerminalView : public QPlainTextEdit {
 public:
-    static constexpr int kMaxLines = 5000;
-    // A line this long is broken, so output without line breaks stays bounded too.
-    static constexpr qsizetype kMaxLineLength = 1024;
-
     explicit TerminalView(QWidget* parent = nullptr);
 
     // Starts afresh for a new run.
     void Clear();
-    void AppendOutput(const QByteArray& chunk);
-    // A message of the program's own, on a line of its own.
-    void AppendLine(const QString& line);
+    void AppendOutput(std::string_view chunk);
+    void AppendNote(std::string_view line);
 
 private:
-    void AppendText(QStringView text);
-    void Overwrite(QStringView run, QString& finishedLines);
-    void Show(const QString& finishedLines);
+    void Apply(const TerminalText::Change& change);
 
-    QStringDecoder decoder_{QStringDecoder::Utf8};
-    QString liveLine_; // the last line, still open to carriage returns
-    qsizetype column_ = 0;
+    TerminalText text_;
 };
 
 } // namespace trevanic::qt

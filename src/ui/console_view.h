@@ -21,19 +21,24 @@ public:
     virtual void AppendOutput(std::string_view chunk) = 0;
     // percent: 0..100, or -1 while the stage has none (a busy bar).
     virtual void SetProgress(const std::string& caption, int percent) = 0;
-    // While running the window offers Cancel; afterwards Close.
-    virtual void SetRunning(bool running) = 0;
+    // The one button that stops a run or, after it, puts the window away.
+    virtual void SetStopOrCloseCaption(const std::string& caption) = 0;
     virtual void SetVerifyChecked(bool checked) = 0;
+    // Puts the window away; the log stays for the next look.
+    virtual void Hide() = 0;
 };
 
 // What the console's controls tell the program.
 class ConsoleEvents {
 public:
     virtual ~ConsoleEvents() = default;
-    virtual void CancelPressed() = 0;
-    // The user closed the console window.
+    virtual void StopOrClosePressed() = 0;
+    virtual void EscapePressed() = 0;
+    // The user closed the console window by its frame; it is hidden already.
     virtual void ConsoleClosed() = 0;
     virtual void VerifyToggled(bool checked) = 0;
+    // "Save log…" could not write the file the user chose.
+    virtual void LogSaveFailed(const std::string& path) = 0;
 };
 
 } // namespace trevanic

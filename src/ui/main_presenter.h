@@ -68,10 +68,15 @@ public:
     void RunCause(const std::optional<Diagnosis>& cause) override;
     void RunFinished(const RunOutcome& outcome) override;
 
+    // Stops the run under way, from the upload button or the console.
+    void CancelPressed();
+
     // The console window's controls.
-    void CancelPressed() override;
+    void StopOrClosePressed() override;
+    void EscapePressed() override;
     void ConsoleClosed() override;
     void VerifyToggled(bool checked) override;
+    void LogSaveFailed(const std::string& path) override;
 
     bool IsRunning() const { return run_ && run_->IsRunning(); }
     int PortIndex() const;

@@ -6,6 +6,7 @@
 #include "devices/port_names.h"
 #include "files/firmware_file.h"
 #include "ui/application_facts.h"
+#include "ui/console_texts.h"
 #include "ui/control_texts.h"
 #include "ui/log_file_name.h"
 #include "upload/board_table.h"
@@ -82,7 +83,7 @@ void MainPresenter::Upload() {
     view_.SetUploadButtonCaption(std::string(kCancelCaption));
     BeginLog(BoardIndex());
     Attempt([&] {
-        console_.SetRunning(true);
+        console_.SetStopOrCloseCaption(std::string(kConsoleCancelCaption));
         for (const auto& finding : run_->Findings())
             console_.AppendNote("Check: " + finding);
     });
@@ -154,13 +155,13 @@ void MainPresenter::RunFinished(const RunOutcome& outcome) {
     ShowVerdict(outcome.verdict);
     view_.SetControlsEnabled(true);
     view_.SetUploadButtonCaption(std::string(kUploadCaption));
-    Attempt([&] { console_.SetRunning(false); });
+    Attempt([&] { console_.SetStopOrCloseCaption(std::string(kConsoleCloseCaption)); });
     view_.BringToFront();
 }
 
 void MainPresenter::ShowVerdict(RunVerdict verdict) {
     std::string caption;
-    int percent = -1;
+    int percent = 0;
     switch (verdict) {
     case RunVerdict::Ok:
         caption = kUploadOkText;
@@ -190,8 +191,27 @@ void MainPresenter::CancelPressed() {
         run_->Cancel();
 }
 
+// One button: Cancel while a tool runs, Close after it.
+void MainPresenter::StopOrClosePressed() {
+    if (IsRunning())
+        CancelPressed();
+    else
+        Attempt([&] { console_.Hide(); });
+}
+
+// Escape must not stop a tool by accident; it only puts the finished log away.
+void MainPresenter::EscapePressed() {
+    if (!IsRunning())
+        Attempt([&] { console_.Hide(); });
+}
+
+// A run nobody watches is stopped.
 void MainPresenter::ConsoleClosed() {
     CancelPressed();
+}
+
+void MainPresenter::LogSaveFailed(const std::string& path) {
+    Attempt([&] { console_.AppendNote("The log could not be saved to " + path + "."); });
 }
 
 void MainPresenter::VerifyToggled(bool checked) {

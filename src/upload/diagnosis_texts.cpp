@@ -182,10 +182,15 @@ Diagnosis ExplainReadBackIncomplete() {
 }
 
 Diagnosis ExplainUnknownBoard(std::string_view typed) {
-    return {Cause::UnknownBoard,
-            (typed.empty() ? std::string("The board") : "\"" + std::string(typed) + "\"") +
-                " is not one of the boards in the list.",
-            "Choose the board from the list."};
+    // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about "\"" + std::string(...).
+    std::string what = "The board";
+    if (!typed.empty()) {
+        what = '"';
+        what += typed;
+        what += '"';
+    }
+    what += " is not one of the boards in the list.";
+    return {Cause::UnknownBoard, std::move(what), "Choose the board from the list."};
 }
 
 } // namespace trevanic

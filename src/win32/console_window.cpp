@@ -149,7 +149,8 @@ void ConsoleWindow::CreateControls() {
     SendMessageW(log, EM_SETLIMITTEXT, 0, 0); // as long as memory allows; the text bounds itself
     SetWindowSubclass(log, &PassEscapeOn, kEscapeSubclass, 0);
     SendMessageW(Control(Verify), BM_SETCHECK, verifyChecked_ ? BST_CHECKED : BST_UNCHECKED, 0);
-    SetRunning(running_);
+    if (!stopOrCloseCaption_.empty())
+        SetWindowTextW(Control(FinishButton), stopOrCloseCaption_.c_str());
 }
 
 void ConsoleWindow::ApplyFonts() {
@@ -194,7 +195,7 @@ void ConsoleWindow::Layout() {
 }
 
 void ConsoleWindow::AppendNote(const std::string& text) {
-    Apply(text_.AppendNote(Widen(text)));
+    Apply(text_.AppendNote(text));
 }
 
 void ConsoleWindow::AppendOutput(std::string_view chunk) {
@@ -203,7 +204,7 @@ void ConsoleWindow::AppendOutput(std::string_view chunk) {
 
 // One edit per piece of output: what fell off the top goes, then the open last line is replaced
 // by the lines that were finished and its new state.
-void ConsoleWindow::Apply(const ConsoleText::Change& change) {
+void ConsoleWindow::Apply(const TerminalText::Change& change) {
     HWND log = Control(Log);
     if (!log)
         return;
@@ -213,7 +214,8 @@ void ConsoleWindow::Apply(const ConsoleText::Change& change) {
         SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
     }
     SendMessageW(log, EM_SETSEL, static_cast<WPARAM>(change.replaceFrom), -1);
-    SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(change.text.c_str()));
+    const std::wstring text(change.text.begin(), change.text.end());
+    SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageW(log, WM_SETREDRAW, TRUE, 0);
     SendMessageW(log, EM_SCROLLCARET, 0, 0);
     InvalidateRect(log, nullptr, TRUE);
@@ -237,12 +239,10 @@ void ConsoleWindow::SetProgress(const std::string& caption, int percent) {
     SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(std::clamp(percent, 0, 100)), 0);
 }
 
-void ConsoleWindow::SetRunning(bool running) {
-    running_ = running;
-    if (!window_)
-        return;
-    const std::string_view caption = running ? kConsoleCancelCaption : kConsoleCloseCaption;
-    SetWindowTextW(Control(FinishButton), Widen(caption).c_str());
+void ConsoleWindow::SetStopOrCloseCaption(const std::string& caption) {
+    stopOrCloseCaption_ = Widen(caption);
+    if (window_)
+        SetWindowTextW(Control(FinishButton), stopOrCloseCaption_.c_str());
 }
 
 void ConsoleWindow::SetVerifyChecked(bool checked) {
@@ -301,12 +301,11 @@ LRESULT ConsoleWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void ConsoleWindow::OnCommand(int id, int code) {
     if (id == IDCANCEL) {
-        OnEscape();
+        if (events_)
+            events_->EscapePressed();
     } else if (id == FinishButton && code == BN_CLICKED) {
-        if (running_ && events_)
-            events_->CancelPressed();
-        else
-            Hide();
+        if (events_)
+            events_->StopOrClosePressed();
     } else if (id == CopyButton && code == BN_CLICKED) {
         CopyLog();
     } else if (id == SaveLogButton && code == BN_CLICKED) {
@@ -318,18 +317,18 @@ void ConsoleWindow::OnCommand(int id, int code) {
     }
 }
 
-// Escape must not stop a tool by accident; it only puts the finished log away.
-void ConsoleWindow::OnEscape() {
-    if (!running_)
-        Hide();
+void ConsoleWindow::Hide() {
+    if (window_)
+        ShowWindow(window_, SW_HIDE);
 }
 
-void ConsoleWindow::Hide() {
-    ShowWindow(window_, SW_HIDE);
+std::wstring ConsoleWindow::LogText() const {
+    const std::u16string text = text_.Text();
+    return std::wstring(text.begin(), text.end());
 }
 
 void ConsoleWindow::CopyLog() const {
-    const std::wstring text = text_.Text();
+    const std::wstring text = LogText();
     if (!OpenClipboard(window_))
         return;
     EmptyClipboard();
@@ -344,7 +343,7 @@ void ConsoleWindow::CopyLog() const {
 }
 
 bool ConsoleWindow::SaveLog(const std::wstring& path) const {
-    return WriteUtf8File(path, Narrow(text_.Text()));
+    return WriteUtf8File(path, Narrow(LogText()));
 }
 
 void ConsoleWindow::AskAndSaveLog() {
@@ -364,10 +363,8 @@ void ConsoleWindow::AskAndSaveLog() {
     if (!GetSaveFileNameW(&record))
         return; // cancelled
     path.resize(wcslen(path.c_str()));
-    if (!SaveLog(path)) {
-        const std::wstring message = L"The log could not be saved to " + path + L".";
-        MessageBoxW(window_, message.c_str(), Widen(kSaveLogDialogTitle).c_str(), MB_OK | MB_ICONWARNING);
-    }
+    if (!SaveLog(path) && events_)
+        events_->LogSaveFailed(Narrow(path));
 }
 
 } // namespace trevanic::win32

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ui/console_view.h"
-#include "win32/console_text.h"
+#include "ui/terminal_text.h"
 #include "win32/scoped_handles.h"
 
 #include <windows.h>
@@ -34,12 +34,13 @@ public:
     void AppendNote(const std::string& text) override;
     void AppendOutput(std::string_view chunk) override;
     void SetProgress(const std::string& caption, int percent) override;
-    void SetRunning(bool running) override;
+    void SetStopOrCloseCaption(const std::string& caption) override;
     void SetVerifyChecked(bool checked) override;
+    void Hide() override;
 
     HWND Handle() const { return window_; }
     HWND Control(int id) const { return GetDlgItem(window_, id); }
-    std::wstring LogText() const { return text_.Text(); }
+    std::wstring LogText() const;
     // Writes the log as UTF-8 text with CRLF line ends; false when the file cannot be written.
     bool SaveLog(const std::wstring& path) const;
 
@@ -49,15 +50,13 @@ private:
     void Detach();
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id, int code);
-    void OnEscape();
-    void Hide();
 
     void Create();
     void CreateControls();
     void ApplyFonts();
     void Layout();
     int Scaled(int pixelsAt96Dpi) const;
-    void Apply(const ConsoleText::Change& change);
+    void Apply(const TerminalText::Change& change);
     void CopyLog() const;
     void AskAndSaveLog();
 
@@ -68,9 +67,9 @@ private:
     unsigned dpi_ = 96;
     ScopedFont controlFont_;
     ScopedFont logFont_;
-    ConsoleText text_;
+    TerminalText text_{u"\r\n"}; // as the edit control wants its lines
     std::wstring logFileName_;
-    bool running_ = false;
+    std::wstring stopOrCloseCaption_;
     bool verifyChecked_ = false;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "win32/job_process_runner.h"
 
+#include "upload/windows_status.h"
 #include "win32/owned_window_proc.h"
 #include "win32/system_message.h"
 #include "win32/utf.h"
@@ -19,8 +20,8 @@ constexpr UINT kEventsWaiting = WM_APP + 1;
 // The exit code a cancelled tool is given; it tells a cancelled run from one that ended itself.
 constexpr UINT kCancelledExitCode = 0xC000013A; // STATUS_CONTROL_C_EXIT, as Ctrl+C ends a console program
 constexpr DWORD kReadSize = 4096;
-// How long the output may stay open after the tool has ended, held by something it started.
-constexpr DWORD kLeftoverGraceMs = 300;
+// How long the reader may take to drain the pipe once everything that held it open has ended.
+constexpr DWORD kDrainMs = 2000;
 
 // Tools that colour or buffer their output when they think nobody reads it along are told not to.
 constexpr const wchar_t* kToolVariables[] = {L"NO_COLOR=1", L"PYTHONUNBUFFERED=1"};
@@ -67,6 +68,8 @@ std::wstring ToolEnvironment() {
     return environment;
 }
 
+// Neither limit that would let a process leave the job (BREAKAWAY_OK, SILENT_BREAKAWAY_OK) is set:
+// whatever the tool starts stays inside, also when it asks to break away.
 ScopedHandle CreateKillOnCloseJob() {
     ScopedHandle job(CreateJobObjectW(nullptr, nullptr));
     if (!job)
@@ -84,8 +87,14 @@ ScopedHandle OpenNulForReading() {
                                     OPEN_EXISTING, 0, nullptr));
 }
 
-std::string Failure(const char* step) {
-    return std::string(step) + ": " + SystemMessage(GetLastError());
+// Reads the error first, before any other call can change it.
+std::string Failure(const char* step, DWORD error = GetLastError()) {
+    return std::string(step) + ": " + SystemMessage(error);
+}
+
+// Windows ends a crashed program with an error status of the system's own range.
+bool IsCrashStatus(DWORD exitCode) {
+    return exitCode >= 0xC0000000 && exitCode <= 0xC0FFFFFF;
 }
 
 // Only the two handles meant for the tool go to it, not whatever else the program has open for
@@ -214,6 +223,9 @@ std::string JobProcessRunner::Launch(const Command& command) {
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, environment.data(),
                         nullptr, &startup.StartupInfo, &started))
         return SystemMessage(GetLastError());
+    // Only the tool writes into the pipe from now on, so the reader sees its end when the tool's
+    // last process is gone.
+    outputWrite.Reset();
     const ScopedHandle mainThread(started.hThread);
     run->process.Reset(started.hProcess);
     // In the job before it runs a single instruction, so nothing it starts can escape the job.
@@ -226,14 +238,18 @@ std::string JobProcessRunner::Launch(const Command& command) {
 
     run->reader.Reset(CreateThread(nullptr, 0, &ReadOutput, run.get(), 0, nullptr));
     if (!run->reader) {
+        const std::string why = Failure("starting the output reader");
         TerminateJobObject(run->job.Get(), kCancelledExitCode);
-        return Failure("starting the output reader");
+        return why;
     }
     run->waiter.Reset(CreateThread(nullptr, 0, &WaitForEnd, run.get(), 0, nullptr));
     if (!run->waiter) {
+        const std::string why = Failure("starting the wait for the tool");
         TerminateJobObject(run->job.Get(), kCancelledExitCode);
+        WaitForSingleObject(run->reader.Get(), kDrainMs); // the job's end closes the pipe
+        CancelSynchronousIo(run->reader.Get());
         WaitForSingleObject(run->reader.Get(), INFINITE);
-        return Failure("starting the wait for the tool");
+        return why;
     }
     active_ = std::move(run);
     return {};
@@ -254,26 +270,29 @@ DWORD WINAPI JobProcessRunner::ReadOutput(void* parameter) {
 
 DWORD WINAPI JobProcessRunner::WaitForEnd(void* parameter) {
     auto& run = *static_cast<ActiveRun*>(parameter);
-    RunResult result = RunResult::EndedAbnormally("waiting for the tool failed");
-    if (WaitForSingleObject(run.process.Get(), INFINITE) == WAIT_OBJECT_0) {
-        DWORD exitCode = 0;
-        if (!GetExitCodeProcess(run.process.Get(), &exitCode))
-            result = RunResult::EndedAbnormally(Failure("reading the tool's exit code"));
-        else if (run.cancelled && exitCode == kCancelledExitCode)
-            result = RunResult::EndedAbnormally("the tool and every process it started were ended");
-        else
-            result = RunResult::Exited(static_cast<std::int32_t>(exitCode));
-    }
-    // The tool is gone; what it started and left running ends with it, or the output would stay
-    // open (and the port taken) for as long as that runs.
-    if (WaitForSingleObject(run.reader.Get(), kLeftoverGraceMs) == WAIT_TIMEOUT) {
-        TerminateJobObject(run.job.Get(), kCancelledExitCode);
-        if (WaitForSingleObject(run.reader.Get(), 2000) == WAIT_TIMEOUT)
-            CancelSynchronousIo(run.reader.Get());
-        WaitForSingleObject(run.reader.Get(), INFINITE);
-    }
+    RunResult result = RunResult::CouldNotStart("waiting for the tool failed");
+    if (WaitForSingleObject(run.process.Get(), INFINITE) == WAIT_OBJECT_0)
+        result = EndingOf(run);
+    // The tool is gone; what it started and left running ends with it, or it would keep the port
+    // (and the output) open for as long as it runs.
+    TerminateJobObject(run.job.Get(), kCancelledExitCode);
+    if (WaitForSingleObject(run.reader.Get(), kDrainMs) == WAIT_TIMEOUT)
+        CancelSynchronousIo(run.reader.Get());
+    WaitForSingleObject(run.reader.Get(), INFINITE);
     run.runner->Post({run.id, true, {}, std::move(result)});
     return 0;
+}
+
+RunResult JobProcessRunner::EndingOf(const ActiveRun& run) {
+    DWORD exitCode = 0;
+    if (!GetExitCodeProcess(run.process.Get(), &exitCode))
+        return RunResult::CouldNotStart(Failure("reading the tool's exit code"));
+    if (run.cancelled && exitCode != 0)
+        return RunResult::Cancelled();
+    const auto status = static_cast<std::int32_t>(exitCode);
+    if (IsCrashStatus(exitCode))
+        return RunResult::CrashedWithStatus(status, "status " + WindowsStatusText(status));
+    return RunResult::Exited(status);
 }
 
 void JobProcessRunner::Post(Event event) {

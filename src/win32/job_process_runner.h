@@ -18,8 +18,9 @@ namespace trevanic::win32 {
 inline constexpr std::size_t kMaxCommandLineCharacters = 32767;
 
 // Starts the command's Windows command line, unchanged, without a console window of its own, its
-// standard output and error in one pipe and its input from NUL. The tool runs in a job object,
-// so Cancel ends it together with every process it started. A thread reads the pipe and another
+// standard output and error in one pipe and its input from NUL. The tool runs in a job object
+// that nothing can leave, so Cancel, and every end, ends it together with every process it
+// started. A thread reads the pipe and another
 // waits for the end; both hand what they see to a message-only window of the runner, so the
 // listener hears of it from the window thread's message loop.
 class JobProcessRunner final : public ProcessRunner {
@@ -57,6 +58,7 @@ private:
     void Join();
     static DWORD WINAPI ReadOutput(void* run);
     static DWORD WINAPI WaitForEnd(void* run);
+    static RunResult EndingOf(const ActiveRun& run);
 
     HWND window_ = nullptr;
     ToolRunListener* listener_ = nullptr;

@@ -561,8 +561,6 @@ void MainWindow::DescribeStatus() {
         announcementPending_ = PostMessageW(window_, kAnnounceStatusMessage, 0, 0) != FALSE;
 }
 
-// Paints what is invalid at once, by calling the window procedures directly: nothing else waiting
-// in the queue, a click least of all, runs in the middle of the presenter's handler.
 // The balloon stands beside the field the focus goes to and hides by itself; a reader speaks it
 // with the field's name, as its description.
 void MainWindow::ShowHint(MissingInput input, const std::string& hint) {
@@ -577,6 +575,8 @@ void MainWindow::ShowHint(MissingInput input, const std::string& hint) {
     SendMessageW(field, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&balloon));
 }
 
+// Paints what is invalid at once, by calling the window procedures directly: nothing else waiting
+// in the queue, a click least of all, runs in the middle of the presenter's handler.
 void MainWindow::RepaintNow() {
     RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }

@@ -561,6 +561,36 @@ TEST_F(MainWindowTest, ClosingTheConsoleDuringARunCancelsIt) {
     EXPECT_EQ(runner.cancels, 1);
 }
 
+// The console's one button and Escape: a run is stopped only by the button, a finished log is put
+// away by either.
+TEST_F(MainWindowTest, TheConsolesButtonStopsARunAndEscapeNever) {
+    PrepareUpload(0, 0);
+    Presenter().Upload();
+    Presenter().EscapePressed();
+    EXPECT_EQ(runner.cancels, 0);
+    EXPECT_FALSE(console.hidden);
+    Presenter().StopOrClosePressed();
+    EXPECT_EQ(runner.cancels, 1);
+    EXPECT_FALSE(console.hidden);
+    runner.End(RunResult::Cancelled());
+    EXPECT_FALSE(console.running);
+
+    Presenter().EscapePressed();
+    EXPECT_TRUE(console.hidden);
+    console.hidden = false;
+    Presenter().StopOrClosePressed();
+    EXPECT_TRUE(console.hidden);
+    EXPECT_EQ(runner.cancels, 1);
+}
+
+TEST_F(MainWindowTest, ALogThatCouldNotBeSavedIsSaidInTheLog) {
+    PrepareUpload(0, 0);
+    Presenter().Upload();
+    runner.End(RunResult::Exited(0));
+    Presenter().LogSaveFailed("/read-only/trevanic.log");
+    EXPECT_EQ(console.notes.back(), "The log could not be saved to /read-only/trevanic.log.");
+}
+
 TEST_F(MainWindowTest, ClosingTheWindowDuringARunStopsTheToolAndStillSaves) {
     PrepareUpload(1, 0);
     Presenter().Upload();

@@ -115,8 +115,9 @@ public:
     std::string output;
     std::string progressCaption;
     int percent = -1;
-    bool running = false;
+    bool running = false; // shows Cancel
     bool verifyChecked = false;
+    bool hidden = false;
 
     void Begin(const std::string& newTitle, const std::string& newLogFileName) override {
         ++begun;
@@ -124,6 +125,7 @@ public:
         logFileName = newLogFileName;
         notes.clear();
         output.clear();
+        hidden = false;
     }
     void AppendNote(const std::string& text) override { notes.push_back(text); }
     void AppendOutput(std::string_view chunk) override { output.append(chunk); }
@@ -131,8 +133,9 @@ public:
         progressCaption = caption;
         percent = newPercent;
     }
-    void SetRunning(bool isRunning) override { running = isRunning; }
+    void SetStopOrCloseCaption(const std::string& caption) override { running = caption == "Cancel"; }
     void SetVerifyChecked(bool checked) override { verifyChecked = checked; }
+    void Hide() override { hidden = true; }
 
     bool HasNoteContaining(std::string_view text) const {
         return std::any_of(notes.begin(), notes.end(),

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The console: its log read as a terminal would show it (pieces of output, carriage returns, a cap
-// on what it keeps), and the controls around it.
+// The console: its log drawn from the core's terminal text, and the controls around it, which only
+// report to the program (the rules for them are the presenter's).
 
 #include "qt/console_window.h"
 #include "qt/terminal_view.h"
@@ -16,17 +16,19 @@
 
 using namespace trevanic::qt;
 
-Q_DECLARE_METATYPE(QList<QByteArray>)
-
 namespace {
 
 struct Events : trevanic::ConsoleEvents {
-    int cancels = 0;
+    int stopOrClose = 0;
+    int escapes = 0;
     int closes = 0;
     QList<bool> verifyToggles;
-    void CancelPressed() override { ++cancels; }
+    QStringList failedSaves;
+    void StopOrClosePressed() override { ++stopOrClose; }
+    void EscapePressed() override { ++escapes; }
     void ConsoleClosed() override { ++closes; }
     void VerifyToggled(bool checked) override { verifyToggles << checked; }
+    void LogSaveFailed(const std::string& path) override { failedSaves << QString::fromStdString(path); }
 };
 
 template <typename Control> Control& Find(const QWidget& window, const char* name) {
@@ -36,134 +38,56 @@ template <typename Control> Control& Find(const QWidget& window, const char* nam
     return *control;
 }
 
-QStringList Lines(const TerminalView& console) {
-    return console.toPlainText().split('\n');
-}
-
 } // namespace
 
 class ConsoleWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void outputReadsAsOnATerminal_data() {
-        QTest::addColumn<QList<QByteArray>>("pieces");
-        QTest::addColumn<QStringList>("lines");
-        QTest::newRow("lines") << QList<QByteArray>{"one\ntwo\n"} << QStringList{"one", "two", ""};
-        QTest::newRow("a line in pieces") << QList<QByteArray>{"Wri", "ting | ", "#", "#", "# | 100%\n"}
-                                          << QStringList{"Writing | ### | 100%", ""};
-        QTest::newRow("progress still running")
-            << QList<QByteArray>{"Reading | ", "##"} << QStringList{"Reading | ##"};
-        QTest::newRow("carriage return redraws")
-            << QList<QByteArray>{"Writing at 0x1000 (10 %)\r", "Writing at 0x2000 (20 %)\r",
-                                 "Writing at 0x3000 (30 %)\n"}
-            << QStringList{"Writing at 0x3000 (30 %)", ""};
-        QTest::newRow("a shorter redraw keeps the rest")
-            << QList<QByteArray>{"abcdef\rXY"} << QStringList{"XYcdef"};
-        QTest::newRow("CR LF ends a line")
-            << QList<QByteArray>{"done\r\n", "next"} << QStringList{"done", "next"};
-        QTest::newRow("a character split between pieces")
-            << QList<QByteArray>{"caf\xc3", "\xa9\n"} << QStringList{"caf\u00e9", ""};
-    }
-    void outputReadsAsOnATerminal() {
-        QFETCH(QList<QByteArray>, pieces);
-        QFETCH(QStringList, lines);
+    // The document follows the text model through every kind of change: a line rewritten, a
+    // note above an open line, lines falling off the top, a rewrite of everything.
+    void theViewShowsWhatTheTerminalTextHolds() {
         TerminalView console;
-        console.Clear();
-        console.AppendLine("tool");
-        for (const QByteArray& piece : pieces)
-            console.AppendOutput(piece);
-        QCOMPARE(Lines(console).mid(1), lines);
-    }
-
-    void aMessageStartsALineOfItsOwn() {
-        TerminalView console;
-        console.Clear();
-        console.AppendLine("tool");
-        console.AppendOutput("Writing | ##");
-        console.AppendLine("Process crashed");
-        QCOMPARE(Lines(console).mid(1), QStringList({"Writing | ##", "Process crashed", ""}));
-    }
-
-    void beginningAgainForgetsTheLastRun() {
-        TerminalView console;
-        console.Clear();
-        console.AppendLine("first");
-        console.AppendOutput("half a line\xc3");
-        console.Clear();
-        console.AppendLine("second");
-        console.AppendOutput("new\n");
-        QCOMPARE(Lines(console), QStringList({"second", "new", ""}));
-    }
-
-    void aFloodKeepsOnlyTheLastLines() {
-        TerminalView console;
-        console.Clear();
-        console.AppendLine("tool");
-        QByteArray piece;
-        for (int line = 0; line < 2 * TerminalView::kMaxLines; ++line)
-            piece += "line " + QByteArray::number(line) + '\n';
-        console.AppendOutput(piece);
-        console.AppendOutput("last");
-        QVERIFY(console.document()->blockCount() <= TerminalView::kMaxLines);
-        QCOMPARE(Lines(console).constLast(), "last");
-        QCOMPARE(Lines(console).at(Lines(console).size() - 2),
-                 "line " + QString::number(2 * TerminalView::kMaxLines - 1));
-    }
-
-    void outputWithoutLineBreaksIsBrokenIntoLines() {
-        TerminalView console;
-        console.Clear();
-        console.AppendLine("tool");
-        const QByteArray hashes(100, '#');
-        for (int i = 0; i < 200; ++i)
-            console.AppendOutput(hashes);
-        qsizetype characters = 0;
-        for (QTextBlock block = console.document()->begin(); block.isValid(); block = block.next()) {
-            QVERIFY(block.length() <= TerminalView::kMaxLineLength + 1);
-            characters += block.text().count('#');
+        trevanic::TerminalText model;
+        const auto both = [&](auto&& step) {
+            step(console);
+            step(model);
+        };
+        both([](auto& t) { t.AppendNote("avrdude -v"); });
+        both([](auto& t) { t.AppendOutput("Writing | ##\rWriting | ####"); });
+        both([](auto& t) { t.AppendNote(">> The board does not answer."); });
+        QCOMPARE(console.toPlainText(), QString::fromStdU16String(model.Text()));
+        for (const int linesPerPiece : {1, 3000, 12000}) {
+            QByteArray piece;
+            for (int line = 0; line < linesPerPiece; ++line)
+                piece += "line " + QByteArray::number(line) + '\n';
+            both([&](auto& t) { t.AppendOutput(std::string_view(piece.constData(), piece.size())); });
+            QCOMPARE(console.toPlainText(), QString::fromStdU16String(model.Text()));
         }
-        QCOMPARE(characters, 200 * 100);
+        QVERIFY(console.document()->blockCount() <= static_cast<int>(trevanic::TerminalText::kMaxLines));
+        console.Clear();
+        console.AppendOutput("new");
+        QCOMPARE(console.toPlainText(), "new");
     }
 
-    void theButtonCancelsWhileRunningAndClosesAfter() {
+    void theControlsReportToTheProgram() {
         Events events;
         ConsoleWindow console(events);
         console.Begin("avrdude - Trevanic", "trevanic-uno.log");
         QVERIFY(console.isVisible());
         QCOMPARE(console.windowTitle(), "avrdude - Trevanic");
         auto& button = Find<QPushButton>(console, "StopOrClose");
-        console.SetRunning(true);
+        console.SetStopOrCloseCaption("Cancel");
         QCOMPARE(button.text(), "Cancel");
         button.click();
-        QCOMPARE(events.cancels, 1);
-        QVERIFY(console.isVisible());
-
-        console.SetRunning(false);
-        QCOMPARE(button.text(), "Close");
-        button.click();
-        QCOMPARE(events.cancels, 1);
-        QVERIFY(!console.isVisible());
-    }
-
-    void escapeClosesOnlyWhenNoToolRuns() {
-        Events events;
-        ConsoleWindow console(events);
-        console.Begin("tool", "log");
-        console.SetRunning(true);
+        QCOMPARE(events.stopOrClose, 1);
         QTest::keyClick(&console, Qt::Key_Escape);
+        QCOMPARE(events.escapes, 1);
         QVERIFY(console.isVisible());
-        console.SetRunning(false);
-        QTest::keyClick(&console, Qt::Key_Escape);
+        console.Hide();
         QVERIFY(!console.isVisible());
-        QCOMPARE(events.closes, 0);
-    }
 
-    void closingDuringARunTellsTheProgram() {
-        Events events;
-        ConsoleWindow console(events);
         console.Begin("tool", "log");
-        console.SetRunning(true);
         console.close();
         QCOMPARE(events.closes, 1);
     }
@@ -182,7 +106,6 @@ private slots:
     void theProgressBarShowsThePercentOrThatTheToolIsBusy() {
         Events events;
         ConsoleWindow console(events);
-        console.SetRunning(true);
         auto& bar = Find<QProgressBar>(console, "Progress");
         console.SetProgress("Connecting", -1);
         QCOMPARE(bar.maximum(), 0);

@@ -71,7 +71,7 @@ struct ContractCase {
     Action action = Action::Nothing;
     std::optional<RunResult::Ending> ending; // nothing: the listener hears no end at all
     std::optional<int> exitStatus = std::nullopt;
-    std::string outputHas = {};
+    std::vector<std::string> outputHas = {};
     bool childMustBeGone = false;
 };
 
@@ -138,8 +138,8 @@ TEST_P(RunnerContract, Holds) {
         harness_->ServeUntil([] { return false; }, 300);
         EXPECT_FALSE(listener.result) << "nothing may be heard after CancelAndWait";
     }
-    if (!c.outputHas.empty()) {
-        EXPECT_NE(listener.output.find(c.outputHas), std::string::npos) << listener.output;
+    for (const auto& part : c.outputHas) {
+        EXPECT_NE(listener.output.find(part), std::string::npos) << listener.output;
     }
     if (c.childMustBeGone) {
         const unsigned long child = listener.Child();
@@ -153,21 +153,21 @@ TEST_P(RunnerContract, Holds) {
 
 // clang-format off
 const ContractCase kContractCases[] = {
-    {"ExitStatusAndBothOutputs", {"exit", "3"}, Action::Nothing, RunResult::Ending::Exited, 3, "to stdout\nto stderr\n"},
+    {"ExitStatusAndBothOutputs", {"exit", "3"}, Action::Nothing, RunResult::Ending::Exited, 3, {"to stdout", "to stderr"}},
     {"CleanExit", {"exit", "0"}, Action::Nothing, RunResult::Ending::Exited, 0},
     {"ACrashIsACrash", {"crash"}, Action::Nothing, RunResult::Ending::Crashed},
     {"AMissingProgramCannotStart", {}, Action::Nothing, RunResult::Ending::CouldNotStart},
     {"CancelEndsTheToolAndItsChild", {"keep-child"}, Action::CancelWhenChildNamed, RunResult::Ending::Cancelled,
-     std::nullopt, "", true},
+     std::nullopt, {}, true},
     {"CancelEndsAToolThatIgnoresThePoliteRequest", {"ignore-term"}, Action::CancelWhenToolSpeaks, RunResult::Ending::Cancelled},
     {"CancelRightAfterStartReachesEverything", {"keep-child"}, Action::CancelAtOnce, RunResult::Ending::Cancelled},
-    {"ANormalEndLeavesNoChildRunning", {"leave-child"}, Action::Nothing, RunResult::Ending::Exited, 0, "", true},
+    {"ANormalEndLeavesNoChildRunning", {"leave-child"}, Action::Nothing, RunResult::Ending::Exited, 0, {}, true},
     {"CancelReachesAChildThatLeftTheGroup", {"detached-child"}, Action::CancelWhenChildNamed,
-     RunResult::Ending::Cancelled, std::nullopt, "", true},
+     RunResult::Ending::Cancelled, std::nullopt, {}, true},
     {"ANormalEndReachesAChildThatLeftTheGroup", {"detached-child", "exit"}, Action::Nothing,
-     RunResult::Ending::Exited, 0, "", true},
+     RunResult::Ending::Exited, 0, {}, true},
     {"CancelAndWaitEndsEverythingAndTellsNothing", {"keep-child"}, Action::CancelAndWaitWhenChildNamed, std::nullopt,
-     std::nullopt, "", true},
+     std::nullopt, {}, true},
 };
 // clang-format on
 

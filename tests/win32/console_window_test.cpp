@@ -20,14 +20,19 @@ using namespace console;
 using testing::PumpMessages;
 using testing::WindowTextOf;
 
+// The console only reports its controls; what they do is the presenter's rule.
 struct RecordingEvents : ConsoleEvents {
-    void CancelPressed() override { ++cancels; }
+    void StopOrClosePressed() override { ++stopOrClose; }
+    void EscapePressed() override { ++escapes; }
     void ConsoleClosed() override { ++closes; }
     void VerifyToggled(bool checked) override { verify.push_back(checked); }
+    void LogSaveFailed(const std::string& path) override { failedSaves.push_back(path); }
 
-    int cancels = 0;
+    int stopOrClose = 0;
+    int escapes = 0;
     int closes = 0;
     std::vector<bool> verify;
+    std::vector<std::string> failedSaves;
 };
 
 class ConsoleWindowTest : public ::testing::Test {
@@ -58,7 +63,7 @@ protected:
 
 TEST_F(ConsoleWindowTest, IsMadeOnTheFirstBeginAndKeepsTheVerifyChoiceMadeBefore) {
     console.SetVerifyChecked(true);
-    console.SetRunning(true);
+    console.SetStopOrCloseCaption("Cancel");
     EXPECT_EQ(console.Handle(), nullptr);
     Begin();
     ASSERT_TRUE(console.Handle());
@@ -105,35 +110,23 @@ TEST_F(ConsoleWindowTest, ShowsTheStageAndABusyBarWhileThereIsNoPercent) {
     EXPECT_TRUE(GetWindowLongPtrW(bar, GWL_STYLE) & PBS_MARQUEE);
 }
 
-TEST_F(ConsoleWindowTest, CancelWhileRunningCloseAfterwards) {
+TEST_F(ConsoleWindowTest, TheButtonAndEscapeReportToThePresenter) {
     Begin();
-    console.SetRunning(true);
-    Click(FinishButton);
-    EXPECT_EQ(events.cancels, 1);
-    EXPECT_TRUE(Visible());
-    console.SetRunning(false);
+    console.SetStopOrCloseCaption("Close");
     EXPECT_EQ(WindowTextOf(Control(FinishButton)), "Close");
     Click(FinishButton);
-    EXPECT_EQ(events.cancels, 1);
-    EXPECT_FALSE(Visible());
-}
-
-TEST_F(ConsoleWindowTest, EscapeClosesItOnlyWhenNoToolRuns) {
-    Begin();
-    console.SetRunning(true);
+    EXPECT_EQ(events.stopOrClose, 1);
     PressEscapeInTheLog();
     SendMessageW(console.Handle(), WM_COMMAND, IDCANCEL, 0); // Escape on a button, through the dialog keys
+    EXPECT_EQ(events.escapes, 2);
     EXPECT_TRUE(Visible());
-    EXPECT_EQ(events.cancels, 0);
-    console.SetRunning(false);
-    PressEscapeInTheLog();
+    console.Hide();
     EXPECT_FALSE(Visible());
     EXPECT_EQ(events.closes, 0);
 }
 
 TEST_F(ConsoleWindowTest, ClosingItDuringARunTellsThePresenterAndKeepsTheLog) {
     Begin();
-    console.SetRunning(true);
     console.AppendOutput("kept");
     SendMessageW(console.Handle(), WM_CLOSE, 0, 0);
     EXPECT_EQ(events.closes, 1);

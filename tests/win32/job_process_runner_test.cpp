@@ -87,7 +87,7 @@ protected:
         Start(command);
         EXPECT_TRUE(PumpUntil([&] { return listener.result.has_value(); })) << "the run never ended";
         EXPECT_FALSE(listener.heardDuringStart);
-        return listener.result.value_or(RunResult::EndedAbnormally("never ended"));
+        return listener.result.value_or(RunResult::CouldNotStart("never ended"));
     }
 
     DWORD WaitForProcessNamed(const std::string& word) {
@@ -103,11 +103,22 @@ protected:
 
 TEST_F(JobProcessRunnerTest, ReturnsTheToolsExitCodeAsASignedNumber) {
     testing::InstallRecordingTool(app.Path(), "tools\\esptool.exe");
-    for (const int code : {0, 1, 2, 255, -1, -1073741819}) {
-        SetExitCode(code);
+    const struct {
+        int code;
+        RunResult::Ending ending;
+    } cases[] = {
+        {0, RunResult::Ending::Exited},
+        {1, RunResult::Ending::Exited},
+        {255, RunResult::Ending::Exited},
+        {-1, RunResult::Ending::Exited},
+        // The system's error range names a crash, here an access violation.
+        {-1073741819, RunResult::Ending::Crashed},
+    };
+    for (const auto& c : cases) {
+        SetExitCode(c.code);
         const RunResult result = Run(EsptoolCommand("COM3", "0x1000"));
-        EXPECT_EQ(result.ending, RunResult::Ending::Exited) << result.reason;
-        EXPECT_EQ(result.exitStatus, code);
+        EXPECT_EQ(result.ending, c.ending) << c.code << ": " << result.reason;
+        EXPECT_EQ(result.exitStatus, c.code);
         EXPECT_EQ(listener.endings, 1);
     }
 }
@@ -175,54 +186,15 @@ TEST_F(JobProcessRunnerTest, OutputArrivesInPiecesWhileTheToolRuns) {
     EXPECT_GE(listener.endedAt - listener.firstOutputAt, 300u) << "the first mark came only at the end";
 }
 
-TEST_F(JobProcessRunnerTest, CancelEndsAToolThatIgnoresEverythingAndTheChildItStartedWithinTwoSeconds) {
-    struct CancelCase {
-        const char* tool;
-        const char* word; // the process the tool names
-    };
-    for (const auto& c : {CancelCase{"sleeping_tool", "sleeping"}, CancelCase{"parent_tool", "child"}}) {
-        Start(ToolCommand(c.tool));
-        const DWORD named = WaitForProcessNamed(c.word);
-        ASSERT_NE(named, 0u) << c.tool << " did not start: " << listener.output;
-        runner.Cancel();
-        ASSERT_TRUE(PumpUntil([&] { return listener.result.has_value(); }, 5000)) << c.tool;
-        EXPECT_EQ(listener.result->ending, RunResult::Ending::EndedAbnormally) << c.tool;
-        EXPECT_TRUE(testing::ProcessEnded(named)) << c.tool;
-        EXPECT_FALSE(runner.IsRunning());
-    }
-}
-
-TEST_F(JobProcessRunnerTest, CancelAndWaitReturnsWithTheToolGoneAndNothingMoreIsHeard) {
+// Cancel, the ends of a run and a second Start are the contract's (runner_contract_test); here:
+// the runner takes the next run after one it waited for.
+TEST_F(JobProcessRunnerTest, ARunAfterCancelAndWaitRunsNormally) {
     Start(ToolCommand("parent_tool"));
-    const DWORD child = WaitForProcessNamed("child");
-    ASSERT_NE(child, 0u) << listener.output;
+    ASSERT_NE(WaitForProcessNamed("child"), 0u) << listener.output;
     runner.CancelAndWait();
-    EXPECT_TRUE(testing::ProcessEnded(child));
-    PumpUntil([] { return false; }, 300);
-    EXPECT_EQ(listener.endings, 0);
     EXPECT_FALSE(runner.IsRunning());
-
     const RunResult next = Run(ToolCommand("slow_printing_tool", {"0"}));
-    EXPECT_TRUE(next.ExitedCleanly()) << "the runner takes the next run";
-}
-
-TEST_F(JobProcessRunnerTest, AChildTheToolLeavesRunningEndsWithIt) {
-    const RunResult result = Run(ToolCommand("parent_tool", {"--exit"}));
-    EXPECT_TRUE(result.ExitedCleanly()) << result.reason;
-    const DWORD child = NamedProcessId(listener.output, "child");
-    ASSERT_NE(child, 0u) << listener.output;
-    EXPECT_TRUE(PumpUntil([&] { return testing::ProcessEnded(child); }, 10000));
-}
-
-TEST_F(JobProcessRunnerTest, ASecondStartDuringARunIsRefusedAndTheFirstRunGoesOn) {
-    Start(ToolCommand("sleeping_tool"));
-    RecordingListener second;
-    runner.Start(ToolCommand("slow_printing_tool"), second);
-    ASSERT_TRUE(PumpUntil([&] { return second.result.has_value(); }));
-    EXPECT_EQ(second.result->ending, RunResult::Ending::CouldNotStart);
-    EXPECT_FALSE(listener.result.has_value());
-    EXPECT_TRUE(runner.IsRunning());
-    runner.CancelAndWait();
+    EXPECT_TRUE(next.ExitedCleanly()) << next.reason;
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The main window worked from the keyboard, with the keys served as the program's loop serves them.
 #include "main_window_fixture.h"
+#include "win32/utf.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace trevanic::win32 {
 namespace {
@@ -61,13 +65,16 @@ TEST_F(KeyboardTest, EnterInATypedPathUploadsThatFile) {
     Open();
     ChoosePort(0);
     ChooseBoard(0);
+    const std::filesystem::path typed = app.Path() / L"typed" / L"blink.hex";
+    std::filesystem::create_directories(typed.parent_path());
+    std::ofstream(typed) << ":00000001FF\n";
     FocusControl(Text4);
-    SetWindowTextW(Control(Text4), L"C:\\typed\\blink.hex");
+    SetWindowTextW(Control(Text4), typed.wstring().c_str());
     PressKey(VK_RETURN);
     ASSERT_TRUE(PumpUntil([&] { return !Running(); }));
     ToolRecord record;
     ASSERT_TRUE(ReadToolRecord(log, record)) << "the tool did not run";
-    EXPECT_EQ(record.arguments.back(), "-Uflash:w:C:\\typed\\blink.hex:i");
+    EXPECT_EQ(record.arguments.back(), "-Uflash:w:" + Narrow(typed.wstring()) + ":i");
 }
 
 TEST_F(KeyboardTest, EnterInTheDeviceBoxesUploadsNothing) {
