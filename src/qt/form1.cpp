@@ -182,6 +182,7 @@ void Form1::CreateControls() {
     label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetStatusColour(kRed);
     command1_ = Place(new QPushButton(this), "Command1", TwipRect(4080, 1560, 975, 375));
+    command1_->setAutoDefault(true); // Return on the focused button presses it, as Space does
     line6_ = Line(this, "Line6", {5160, 1560}, {5160, 2040});
     line5_ = Line(this, "Line5", {4560, 2040}, {5160, 2040});
 
@@ -218,9 +219,9 @@ void Form1::ConnectEvents() {
     connect(combo2_, &QComboBox::activated, this, [this] { Tell([this] { presenter_.BoardChosen(); }); });
     connect(command3_, &QPushButton::clicked, this, [this] { Tell([this] { presenter_.Browse(); }); });
     connect(command1_, &QPushButton::clicked, this, [this] { Tell([this] { presenter_.Upload(); }); });
-    // Enter in the file or address box is a press on Upload.
     for (QLineEdit* box : {text4_, text1_})
-        connect(box, &QLineEdit::returnPressed, this, [this] { Tell([this] { presenter_.Upload(); }); });
+        connect(box, &QLineEdit::returnPressed, this,
+                [this] { Tell([this] { presenter_.EnterPressed(); }); });
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
             [this] { Tell([this] { presenter_.HelpRequested(); }); });
 }
@@ -272,15 +273,14 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// A run's files are fixed until it ends, so no drop is taken meanwhile.
 void Form1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!presenter_.IsRunning() && DraggedFile(event->mimeData()))
+    if (presenter_.TakesDroppedFiles() && DraggedFile(event->mimeData()))
         event->acceptProposedAction();
 }
 
 void Form1::dropEvent(QDropEvent* event) {
     const auto file = DraggedFile(event->mimeData());
-    if (!file || presenter_.IsRunning())
+    if (!file || !presenter_.TakesDroppedFiles())
         return;
     event->acceptProposedAction();
     Tell([&] { presenter_.FileDropped(*file); });
@@ -403,7 +403,6 @@ void Form1::SetStatusCaption(const std::string& caption) {
     if (text == label1_->text())
         return;
     label1_->setText(text);
-    DescribeStatus();
 }
 
 void Form1::SetStatusColour(Colour colour) {
@@ -419,17 +418,13 @@ void Form1::SetControlsEnabled(bool enabled) {
 
 void Form1::SetStatusTooltip(const std::string& tooltip) {
     label1_->setToolTip(QString::fromStdString(tooltip));
-    DescribeStatus();
 }
 
-// The verdict first, then the cause and next step the tooltip gives after a failure.
-void Form1::DescribeStatus() {
-    QStringList parts{label1_->text(), label1_->toolTip()};
-    parts.removeAll(QString());
-    const QString description = parts.join('\n');
-    if (description == label1_->accessibleDescription())
-        return;
-    label1_->setAccessibleDescription(description); // Qt tells the listening readers
+// Qt tells the listening readers of every change of a description, so one that is not to be
+// spoken now waits for the next that is.
+void Form1::SetStatusDescription(const std::string& description, bool announce) {
+    if (announce || description.empty())
+        label1_->setAccessibleDescription(QString::fromStdString(description));
 }
 
 // The hint stands under the control the focus goes to, as a tooltip would, and goes after a few

@@ -83,6 +83,7 @@ public:
     void SetStatusCaption(const std::string& caption) override;
     void SetStatusColour(Colour colour) override;
     void SetStatusTooltip(const std::string& tooltip) override;
+    void SetStatusDescription(const std::string& description, bool announce) override;
 
     void ShowHint(MissingInput input, const std::string& hint) override;
     void RepaintNow() override;
@@ -107,7 +108,6 @@ private:
     // presenter is done: a dialog it opened runs events while its call is still under way.
     template <typename Handler> void Tell(Handler&& handler);
     void RefreshPortsWhenFree();
-    void DescribeStatus();
 
     QGroupBox* frame1_ = nullptr;
     QComboBox* combo2_ = nullptr;

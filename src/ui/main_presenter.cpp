@@ -59,7 +59,7 @@ void MainPresenter::Load() {
         boardList_.emplace_back(board.listText);
     view_.SetBoardList(boardList_);
 
-    view_.SetStatusCaption("");
+    SetStatusCaption("");
     view_.SetFileText("");
     view_.SetBoardText("");
     verifyAfterWriting_ = ReadSetting(kVerifyKey) == "1";
@@ -131,7 +131,7 @@ void MainPresenter::PortsChanged() {
 }
 
 void MainPresenter::PortBoxFocusIn() {
-    view_.SetStatusCaption("");
+    SetStatusCaption("");
     view_.SetDeviceFrameCaption(std::string(kNoDeviceCaption));
     view_.SetBoardText("");
     FillPortList();
@@ -145,7 +145,7 @@ void MainPresenter::PortBoxFocusOut() {
 }
 
 void MainPresenter::BoardBoxFocusIn() {
-    view_.SetStatusCaption("");
+    SetStatusCaption("");
 }
 
 void MainPresenter::BoardChosen() {
@@ -167,7 +167,7 @@ void MainPresenter::BoardChosen() {
 }
 
 void MainPresenter::Browse() {
-    view_.SetStatusCaption("");
+    SetStatusCaption("");
     if (const std::string folder = ReadSetting(kFolderKey); !folder.empty())
         dialogFolder_ = folder;
 
@@ -193,9 +193,9 @@ void MainPresenter::TakeChosenFile(const ChosenFile& chosen) {
 }
 
 void MainPresenter::FileDropped(const std::string& path) {
-    if (IsRunning())
+    if (!TakesDroppedFiles())
         return;
-    view_.SetStatusCaption("");
+    SetStatusCaption("");
     if (const auto file = TypedFile(path, LastFolder(), platform_))
         TakeChosenFile(*file);
 }
@@ -230,6 +230,10 @@ bool MainPresenter::TakeTypedFile() {
     return true;
 }
 
+void MainPresenter::EnterPressed() {
+    Upload();
+}
+
 void MainPresenter::WindowMousePressed() {
     view_.ShowAbout();
 }
@@ -252,6 +256,19 @@ void MainPresenter::Closing() {
         WriteSetting(kPortKey, view_.PortText());
     }
     view_.CloseAbout();
+}
+
+// The label and what a screen reader learns of it change together.
+void MainPresenter::SetStatusCaption(const std::string& caption, bool progress) {
+    view_.SetStatusCaption(caption);
+    if (const auto change = statusDescription_.CaptionSet(caption, progress))
+        view_.SetStatusDescription(change->description, change->announce);
+}
+
+void MainPresenter::SetStatusTooltip(const std::string& tooltip) {
+    view_.SetStatusTooltip(tooltip);
+    if (const auto change = statusDescription_.TooltipSet(tooltip))
+        view_.SetStatusDescription(change->description, change->announce);
 }
 
 std::string MainPresenter::ReadSetting(std::string_view key) {

@@ -6,6 +6,7 @@
 #include "settings/settings_store.h"
 #include "ui/console_view.h"
 #include "ui/main_view.h"
+#include "ui/status_description.h"
 #include "upload/process_runner.h"
 #include "upload/system_facts.h"
 #include "upload/tool_locator.h"
@@ -50,11 +51,15 @@ public:
     void Browse();
     // Starts an upload, or cancels the one that runs.
     void Upload();
+    // Enter in the file or the address box, the last things filled before an upload.
+    void EnterPressed();
     void WindowMousePressed();
     // F1.
     void HelpRequested();
     void Closing();
-    // A file dropped onto the window: taken as if chosen in the dialog.
+    // A file dropped onto the window: taken as if chosen in the dialog. Not while a run's files
+    // are fixed; a shell asks first so that the pointer shows it.
+    bool TakesDroppedFiles() const { return !IsRunning(); }
     void FileDropped(const std::string& path);
     // The system's list of serial ports changed: a board was plugged in or out.
     void PortsChanged();
@@ -91,6 +96,8 @@ public:
     std::optional<std::int32_t> ExitStatus() const { return exitStatus_; }
 
 private:
+    void SetStatusCaption(const std::string& caption, bool progress = false);
+    void SetStatusTooltip(const std::string& tooltip);
     std::string ReadSetting(std::string_view key);
     void WriteSetting(std::string_view key, const std::string& value);
     void RestorePosition();
@@ -131,6 +138,7 @@ private:
     std::optional<std::int32_t> exitStatus_;
     bool verifyAfterWriting_ = false;
 
+    StatusDescription statusDescription_;
     // The last upload, or the one under way.
     std::optional<UploadRun> run_;
 };

@@ -52,8 +52,8 @@ void MainPresenter::Upload() {
         CancelPressed();
         return;
     }
-    view_.SetStatusCaption("");
-    view_.SetStatusTooltip("");
+    SetStatusCaption("");
+    SetStatusTooltip("");
     view_.RepaintNow();
     // A press that cannot run sets no verdict; it shows where to look.
     if (view_.BoardText().empty()) {
@@ -125,7 +125,7 @@ void MainPresenter::ShowTooltip(const std::optional<Diagnosis>& cause) {
         lines = {cause->what, cause->nextStep};
     if (run_)
         lines.insert(lines.end(), run_->Findings().begin(), run_->Findings().end());
-    view_.SetStatusTooltip(JoinedLines(lines));
+    SetStatusTooltip(JoinedLines(lines));
 }
 
 void MainPresenter::RunNote(const std::string& text) {
@@ -138,7 +138,7 @@ void MainPresenter::RunOutput(std::string_view chunk) {
 
 void MainPresenter::RunProgress(const Progress& progress) {
     const std::string caption = ProgressCaption(progress);
-    view_.SetStatusCaption(caption);
+    SetStatusCaption(caption, true);
     Attempt([&] { console_.SetProgress(caption, progress.percent); });
 }
 
@@ -178,7 +178,7 @@ void MainPresenter::ShowVerdict(RunVerdict verdict) {
     case RunVerdict::NoVerdict:
         break;
     }
-    view_.SetStatusCaption(caption);
+    SetStatusCaption(caption);
     Attempt([&] {
         console_.SetProgress(caption, percent);
         if (!caption.empty())

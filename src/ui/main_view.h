@@ -59,6 +59,8 @@ public:
     virtual void SetStatusCaption(const std::string& caption) = 0;
     virtual void SetStatusColour(Colour colour) = 0;
     virtual void SetStatusTooltip(const std::string& tooltip) = 0;
+    // What a screen reader learns of the label, and whether to speak it now.
+    virtual void SetStatusDescription(const std::string& description, bool announce) = 0;
 
     // A press that cannot run points to what is missing: the focus goes to that control and a
     // short hint appears beside it for a few seconds, as a tooltip would, read by screen readers.

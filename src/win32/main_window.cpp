@@ -28,10 +28,11 @@ constexpr wchar_t kClassName[] = L"Trevanic.Form1";
 constexpr UINT_PTR kPortRefreshTimer = 1;
 constexpr UINT_PTR kEnterSubclass = 1;
 constexpr UINT kAnnounceStatusMessage = WM_APP + 1;
+constexpr UINT kEnterPressedMessage = WM_APP + 2;
 
-// Enter in the file and address boxes presses Upload, as the last step of filling them in. The
-// boxes ask the dialog keys for Enter, which would otherwise go to a default button the window
-// does not have.
+// Enter in the file and address boxes goes to the presenter, which takes it as the last step of
+// filling them in. The boxes ask the dialog keys for Enter, which would otherwise go to a default
+// button the window does not have.
 LRESULT CALLBACK PressUploadOnEnter(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                     DWORD_PTR) {
     switch (message) {
@@ -45,8 +46,7 @@ LRESULT CALLBACK PressUploadOnEnter(HWND box, UINT message, WPARAM wParam, LPARA
     case WM_KEYDOWN:
         if (wParam != VK_RETURN)
             break;
-        SendMessageW(GetParent(box), WM_COMMAND, MAKEWPARAM(Command1, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(GetParent(box), Command1)));
+        SendMessageW(GetParent(box), kEnterPressedMessage, 0, 0);
         return 0;
     case WM_CHAR:
         if (wParam == L'\r' || wParam == L'\n')
@@ -82,14 +82,6 @@ std::optional<std::wstring> LoneDroppedFile(HDROP drop) {
     if (path.empty() || (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)))
         return std::nullopt;
     return path;
-}
-
-// What a screen reader says of the status label: the verdict, then the cause and next step its
-// tooltip gives after a failure.
-std::string StatusDescription(const std::string& caption, const std::string& tooltip) {
-    if (caption.empty() || tooltip.empty())
-        return caption + tooltip;
-    return caption + "\n" + tooltip;
 }
 
 } // namespace
@@ -283,6 +275,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HELP:
         presenter_.HelpRequested();
         return TRUE;
+    case kEnterPressedMessage:
+        presenter_.EnterPressed();
+        return 0;
     case kAnnounceStatusMessage:
         announcementPending_ = false;
         if (!statusCaption_.empty())
@@ -522,7 +517,6 @@ void MainWindow::SetBrowseButtonCaption(const std::string& caption) {
 void MainWindow::SetStatusCaption(const std::string& caption) {
     SetText(Control(Label1), caption);
     statusCaption_ = caption;
-    DescribeStatus();
 }
 
 void MainWindow::SetStatusColour(Colour colour) {
@@ -543,21 +537,13 @@ void MainWindow::SetControlsEnabled(bool enabled) {
 
 void MainWindow::SetStatusTooltip(const std::string& tooltip) {
     SetTooltipText(Control(Label1), Widen(tooltip));
-    statusTooltip_ = tooltip;
-    DescribeStatus();
 }
 
-// The label's name stays "Status"; what it says is its description. The verdict and its cause
-// arrive one after the other, so the change is announced once both are set, when the presenter's
-// handler has returned. Without a verdict there is nothing to announce: the label is empty, and a
-// cause left in the tooltip is old news.
-void MainWindow::DescribeStatus() {
-    std::string description = StatusDescription(statusCaption_, statusTooltip_);
-    if (description == statusDescription_)
-        return;
-    statusDescription_ = std::move(description);
-    readers_.SetDescription(Control(Label1), statusDescription_);
-    if (!statusCaption_.empty() && !announcementPending_)
+// The verdict and its cause arrive one after the other, so the change is announced once both are
+// set, when the presenter's handler has returned.
+void MainWindow::SetStatusDescription(const std::string& description, bool announce) {
+    readers_.SetDescription(Control(Label1), description);
+    if (announce && !announcementPending_)
         announcementPending_ = PostMessageW(window_, kAnnounceStatusMessage, 0, 0) != FALSE;
 }
 

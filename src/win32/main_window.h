@@ -86,6 +86,7 @@ public:
     void SetStatusCaption(const std::string& caption) override;
     void SetStatusColour(Colour colour) override;
     void SetStatusTooltip(const std::string& tooltip) override;
+    void SetStatusDescription(const std::string& description, bool announce) override;
     void ShowHint(MissingInput input, const std::string& hint) override;
     void RepaintNow() override;
     void BringToFront() override;
@@ -106,7 +107,6 @@ private:
     void OnPortRefreshTimer();
     void OnDropFiles(HDROP drop);
     void NameControlsForScreenReaders();
-    void DescribeStatus();
 
     void CreateControls();
     void AddTooltip(HWND control, const std::wstring& text);
@@ -128,8 +128,6 @@ private:
     float fileBoxWidth_ = MainPresenter::kWideFileBoxWidth;
     Colour statusColour_ = kRed;
     std::string statusCaption_;
-    std::string statusTooltip_;
-    std::string statusDescription_;
     bool announcementPending_ = false;
     ScopedFont controlFont_;
     ScopedFont frameFont_;

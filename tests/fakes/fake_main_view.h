@@ -31,6 +31,8 @@ public:
     std::string statusCaption = "Label1";
     Colour statusColour = kRed;
     std::string statusTooltip;
+    std::string statusDescription;
+    int announcements = 0;
     bool controlsEnabled = true;
     int repaints = 0;
     int broughtToFront = 0;
@@ -76,6 +78,10 @@ public:
     void SetStatusColour(Colour colour) override { statusColour = colour; }
     void SetControlsEnabled(bool enabled) override { controlsEnabled = enabled; }
     void SetStatusTooltip(const std::string& tooltip) override { statusTooltip = tooltip; }
+    void SetStatusDescription(const std::string& description, bool announce) override {
+        statusDescription = description;
+        announcements += announce ? 1 : 0;
+    }
     void ShowHint(MissingInput input, const std::string& text) override {
         hintedInput = input;
         hint = text;

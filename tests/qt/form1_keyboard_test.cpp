@@ -75,6 +75,16 @@ private slots:
         QCOMPARE(Get<QPushButton>("Command1").text(), "Cancel");
     }
 
+    void returnOnTheFocusedUploadButtonPressesIt() {
+        Open();
+        ChooseBoardAndFile(kUno, {"/fw/blink.hex", "blink.hex"});
+        auto& button = Get<QPushButton>("Command1");
+        FocusOn(button);
+        QTest::keyClick(&button, Qt::Key_Return);
+        QCOMPARE(runner_.commands.size(), 1u);
+        QCOMPARE(button.text(), "Cancel");
+    }
+
     void enterInABoxOfTheDeviceFrameUploadsNothing() {
         Open();
         ChooseBoardAndFile(kUno, {"/fw/blink.hex", "blink.hex"});

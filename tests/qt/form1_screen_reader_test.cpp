@@ -185,13 +185,13 @@ private slots:
             QVERIFY(Description(status).endsWith(status.toolTip()));
     }
 
-    void anUnchangedStatusIsNotAnnouncedAgain() {
+    // When a change is news is the presenter's rule; the window speaks only what it is told to.
+    void onlyADescriptionToSpeakReachesTheReaders() {
         Open();
         QLabel& status = Get<QLabel>("Label1");
         heard.clear();
-        form_->SetStatusCaption("");
-        form_->SetStatusCaption("Upload OK");
-        form_->SetStatusCaption("Upload OK");
+        form_->SetStatusDescription("Writing 42 %", false);
+        form_->SetStatusDescription("Upload OK", true);
         const auto announcements =
             std::count(heard.begin(), heard.end(),
                        std::pair<QObject*, QAccessible::Event>(&status, QAccessible::DescriptionChanged));
