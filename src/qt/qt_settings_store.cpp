@@ -102,12 +102,13 @@ void QtSettingsStore::RescueDamagedFile() {
     QVariantHash values;
     for (const auto& entry : scan.entries)
         values.insert(QString::fromStdString(entry.key), VariantOf(entry.value));
-    if (!RewriteBesideACopy(file, values))
+    if (!RewriteBesideACopy(file, text, values))
         unsaved_ = values;
 }
 
 // Without a copy of the damaged file nothing is written: what it holds is never lost.
-bool QtSettingsStore::RewriteBesideACopy(const QString& file, const QVariantHash& values) {
+bool QtSettingsStore::RewriteBesideACopy(const QString& file, const QByteArray& damaged,
+                                         const QVariantHash& values) {
     const QString copy = FreeCopyName(file);
     if (!QFile::copy(file, copy))
         return false;
@@ -115,8 +116,10 @@ bool QtSettingsStore::RewriteBesideACopy(const QString& file, const QVariantHash
     for (auto value = values.cbegin(); value != values.cend(); ++value)
         settings_.setValue(value.key(), value.value());
     settings_.sync();
-    if (settings_.status() != QSettings::NoError) {
-        QFile::remove(copy); // the file is still the damaged one
+    // The status keeps the first error, often the damaged file's own: the file tells better.
+    QFile written(file);
+    if (!written.open(QIODevice::ReadOnly) || written.readAll() == damaged) {
+        QFile::remove(copy);
         return false;
     }
     keptCopy_ = copy;

@@ -27,7 +27,7 @@ public:
 private:
     QString PathOf(std::string_view key) const;
     void RescueDamagedFile();
-    bool RewriteBesideACopy(const QString& file, const QVariantHash& values);
+    bool RewriteBesideACopy(const QString& file, const QByteArray& damaged, const QVariantHash& values);
 
     QSettings settings_;
     QString keptCopy_;
