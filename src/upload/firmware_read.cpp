@@ -61,6 +61,17 @@ bool IsDriveRoot(std::string_view rest) {
            IsSeparator(rest[2]);
 }
 
+// "\\server\pipe\name" is a pipe on another machine.
+bool IsRemotePipe(std::string_view path) {
+    if (path.size() < 3 || !IsSeparator(path[0]) || !IsSeparator(path[1]))
+        return false;
+    const auto serverEnd = std::find_if(path.begin() + 2, path.end(), IsSeparator);
+    if (serverEnd == path.end())
+        return false;
+    const std::string_view rest = path.substr(static_cast<std::size_t>(serverEnd - path.begin()) + 1);
+    return StartsWithNoCase(rest, "pipe") && rest.size() > 4 && IsSeparator(rest[4]);
+}
+
 // "\\.\" and "\\?\" lead into the object namespace, where files are reached only through a drive,
 // a UNC share or a volume; everything else there is a device.
 std::optional<FileKind> NamespaceKind(std::string_view path) {
@@ -114,6 +125,8 @@ FirmwareImage ReadFirmwareFile(FirmwareFileAccess& file) {
 FileKind WindowsDeviceKind(std::string_view path) {
     if (const auto kind = NamespaceKind(path))
         return *kind;
+    if (IsRemotePipe(path))
+        return FileKind::Pipe;
     return IsReservedDeviceName(path) ? FileKind::Device : FileKind::Regular;
 }
 

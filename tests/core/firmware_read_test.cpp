@@ -109,6 +109,8 @@ TEST(WindowsDeviceKind, TellsDeviceNamesFromFilesByNameAlone) {
         {"C:\\fw\\com.hex", FileKind::Regular},
         {"\\\\.\\pipe\\firmware", FileKind::Pipe},
         {"//./PIPE/firmware", FileKind::Pipe},
+        {"\\\\server\\pipe\\firmware", FileKind::Pipe},
+        {"\\\\server\\pipes\\firmware.hex", FileKind::Regular},
         {"\\\\.\\COM3", FileKind::Device},
         {"\\\\.\\PhysicalDrive0", FileKind::Device},
         {"\\\\.\\C:", FileKind::Device},
