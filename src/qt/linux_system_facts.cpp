@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "qt/linux_system_facts.h"
 
+#include "upload/firmware_read.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace trevanic::qt {
 
 namespace {
-
-// Larger than any of the boards' flash as an Intel HEX file; what lies beyond is not read.
-constexpr qint64 kLargestFirmwareBytes = 64 * 1024 * 1024;
 
 QString ProcessName(const QString& pid) {
     QFile comm("/proc/" + pid + "/comm");
@@ -21,6 +26,83 @@ QString ProcessName(const QString& pid) {
         return "a program";
     return QString::fromUtf8(comm.readAll()).trimmed();
 }
+
+FileLook LookOf(const struct stat& status) {
+    const mode_t type = status.st_mode & S_IFMT;
+    switch (type) {
+    case S_IFREG:
+        return {FileKind::Regular, static_cast<std::uint64_t>(status.st_size)};
+    case S_IFDIR:
+        return {FileKind::Folder};
+    case S_IFIFO:
+        return {FileKind::Pipe};
+    case S_IFCHR:
+    case S_IFBLK:
+        return {FileKind::Device};
+    case S_IFSOCK:
+        return {FileKind::Socket};
+    default:
+        return {FileKind::Other};
+    }
+}
+
+FileLook LookOfError(int error) {
+    return {error == ENOENT || error == ENOTDIR ? FileKind::Missing : FileKind::Unreadable};
+}
+
+// The firmware file through POSIX calls: Qt's QFile would open a FIFO blocking.
+class PosixFirmwareFile : public FirmwareFileAccess {
+public:
+    explicit PosixFirmwareFile(const std::string& path) : path_(path) {}
+    ~PosixFirmwareFile() override {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+    }
+    PosixFirmwareFile(const PosixFirmwareFile&) = delete;
+    PosixFirmwareFile& operator=(const PosixFirmwareFile&) = delete;
+
+    FileLook LookAt() override {
+        struct stat status {};
+        if (::stat(path_.c_str(), &status) != 0)
+            return LookOfError(errno);
+        return LookOf(status);
+    }
+
+    FileLook Open() override {
+        descriptor_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor_ < 0)
+            return LookOfError(errno);
+        struct stat status {};
+        if (::fstat(descriptor_, &status) != 0)
+            return {FileKind::Unreadable};
+        const FileLook look = LookOf(status);
+        size_ = look.size;
+        return look;
+    }
+
+    std::optional<std::string> Read(std::size_t most) override {
+        std::string bytes;
+        bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size_, most)));
+        std::array<char, 64 * 1024> buffer{};
+        while (bytes.size() < most) {
+            const std::size_t wanted = std::min(buffer.size(), most - bytes.size());
+            const ssize_t got = ::read(descriptor_, buffer.data(), wanted);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return std::nullopt;
+            if (got == 0)
+                break;
+            bytes.append(buffer.data(), static_cast<std::size_t>(got));
+        }
+        return bytes;
+    }
+
+private:
+    std::string path_;
+    int descriptor_ = -1;
+    std::uint64_t size_ = 0;
+};
 
 } // namespace
 
@@ -54,13 +136,8 @@ bool LinuxSystemFacts::NamesFile(const std::string& path) {
 }
 
 FirmwareImage LinuxSystemFacts::ReadFirmware(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.exists())
-        return {FileState::Missing, {}};
-    if (QFileInfo(file).isDir() || !file.open(QIODevice::ReadOnly))
-        return {FileState::Unreadable, {}};
-    const QByteArray bytes = file.read(kLargestFirmwareBytes);
-    return {FileState::Read, bytes.toStdString()};
+    PosixFirmwareFile file(path);
+    return ReadFirmwareFile(file);
 }
 
 } // namespace trevanic::qt

@@ -1,20 +1,29 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "settings/ini_escaping.h"
+
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace trevanic {
 
-// A forgiving read of an INI settings file, line by line, for the case where the strict reader
-// stumbled: a stray quote or a block of junk can make it swallow every line after it.
-struct IniScan {
-    int keyLines = 0;                                        // lines of the form key=value, in any section
-    std::vector<std::pair<std::string, std::string>> values; // key and value, in the section asked for
+struct IniEntry {
+    std::string key; // "Group/Key"; a key of the [General] section has no group
+    IniValue value;
+
+    bool operator==(const IniEntry&) const = default;
 };
 
-IniScan ScanIni(std::string_view text, std::string_view section);
+// An INI settings file read line by line, each line on its own. QSettings lets a quote that is
+// never closed, or a backslash at the end of a line, carry a value on into the lines after it:
+// one stray quote there swallows every line that follows.
+struct IniScan {
+    bool runsOn = false;           // some line carries on into the next: the strict read lost lines
+    std::vector<IniEntry> entries; // each key once, with the last value written for it
+};
+
+IniScan ScanIni(std::string_view text);
 
 } // namespace trevanic

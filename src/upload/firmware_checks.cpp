@@ -40,11 +40,25 @@ std::string HexAddress(std::uint32_t address) {
 }
 
 std::optional<std::string> FileStateFinding(std::string_view fileName, const FirmwareImage& image) {
+    const std::string file = "The file " + Quoted(fileName);
     switch (image.state) {
     case FileState::Missing:
-        return "The file " + Quoted(fileName) + " does not exist.";
+        return file + " does not exist.";
     case FileState::Unreadable:
-        return "The file " + Quoted(fileName) + " cannot be read.";
+        return file + " cannot be read.";
+    case FileState::Folder:
+        return file + " is a folder, not a firmware file.";
+    case FileState::Pipe:
+        return file + " is a pipe, not a firmware file; it was not read.";
+    case FileState::Device:
+        return file + " is a device, not a firmware file; it was not read.";
+    case FileState::Socket:
+        return file + " is a socket, not a firmware file; it was not read.";
+    case FileState::Special:
+        return file + " is not a regular file; it was not read.";
+    case FileState::TooLarge:
+        return file + " is larger than " + std::to_string(kLargestFlashBytes) +
+               " bytes, more than the largest flash of the boards (the ESP32's 4 MB) can take.";
     case FileState::Read:
         break;
     }

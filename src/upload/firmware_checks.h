@@ -12,7 +12,9 @@ namespace trevanic {
 
 // Findings inform; they never block the run.
 
-enum class FileState { Missing, Unreadable, Read };
+// Read: the bytes are the file's. The others say why nothing was read: only a regular file that
+// fits the largest board's flash is.
+enum class FileState { Missing, Unreadable, Read, Folder, Pipe, Device, Socket, Special, TooLarge };
 
 struct FirmwareImage {
     FileState state = FileState::Missing;
@@ -21,6 +23,9 @@ struct FirmwareImage {
 
 // The Uno's bootloader takes the top 512 bytes of the ATmega328P's 32 KiB of flash.
 inline constexpr std::uint32_t kAtmega328pApplicationBytes = 0x7E00;
+
+// The most flash any of the boards has: the ESP32's 4 MB. A file beyond it fits none of them.
+inline constexpr std::uint64_t kLargestFlashBytes = 4 * 1024 * 1024;
 
 // Plain sentences, each naming the file and what is wrong, in the order found; empty when fine.
 // Board 0 wants Intel HEX that fits the application area; boards 1 and 2 want an ESP image (0xE9

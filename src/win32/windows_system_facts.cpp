@@ -1,19 +1,93 @@
 // SPDX-License-Identifier: MIT
 #include "win32/windows_system_facts.h"
 
+#include "upload/firmware_read.h"
 #include "win32/scoped_handles.h"
 #include "win32/utf.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 
 namespace trevanic::win32 {
 
 namespace {
 
-// Larger than any of the boards' flash as an Intel HEX file; what lies beyond is not read.
-constexpr DWORD kLargestFirmwareBytes = 64 * 1024 * 1024;
+FileLook LookOfError(DWORD error) {
+    const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                         error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH;
+    return {missing ? FileKind::Missing : FileKind::Unreadable};
+}
+
+std::uint64_t SizeOf(DWORD high, DWORD low) {
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+// The firmware file through the Win32 API. Device names are judged by name alone, because
+// opening a named pipe takes one of its server's connections and a COM port resets its board.
+class WindowsFirmwareFile : public FirmwareFileAccess {
+public:
+    explicit WindowsFirmwareFile(const std::string& path) : path_(path), widePath_(Widen(path)) {}
+
+    FileLook LookAt() override {
+        if (const FileKind device = WindowsDeviceKind(path_); device != FileKind::Regular)
+            return {device};
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExW(widePath_.c_str(), GetFileExInfoStandard, &data))
+            return LookOfError(GetLastError());
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            return {FileKind::Folder};
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)
+            return {FileKind::Device};
+        return {FileKind::Regular, SizeOf(data.nFileSizeHigh, data.nFileSizeLow)};
+    }
+
+    FileLook Open() override {
+        file_ = ScopedHandle(CreateFileW(widePath_.c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file_.IsValid())
+            return LookOfError(GetLastError());
+        switch (GetFileType(file_.Get())) {
+        case FILE_TYPE_DISK:
+            break;
+        case FILE_TYPE_PIPE:
+            return {FileKind::Pipe};
+        case FILE_TYPE_CHAR:
+            return {FileKind::Device};
+        default:
+            return {FileKind::Other};
+        }
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(file_.Get(), &size))
+            return {FileKind::Unreadable};
+        size_ = static_cast<std::uint64_t>(size.QuadPart);
+        return {FileKind::Regular, size_};
+    }
+
+    std::optional<std::string> Read(std::size_t most) override {
+        std::string bytes;
+        bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size_, most)));
+        std::array<char, 64 * 1024> buffer{};
+        while (bytes.size() < most) {
+            const auto wanted = static_cast<DWORD>(std::min(buffer.size(), most - bytes.size()));
+            DWORD got = 0;
+            if (!ReadFile(file_.Get(), buffer.data(), wanted, &got, nullptr))
+                return std::nullopt;
+            if (got == 0)
+                break;
+            bytes.append(buffer.data(), got);
+        }
+        return bytes;
+    }
+
+private:
+    std::string path_;
+    std::wstring widePath_;
+    ScopedHandle file_;
+    std::uint64_t size_ = 0;
+};
 
 } // namespace
 
@@ -35,23 +109,8 @@ bool WindowsSystemFacts::NamesFile(const std::string& path) {
 }
 
 FirmwareImage WindowsSystemFacts::ReadFirmware(const std::string& path) {
-    const std::wstring widePath = Widen(path);
-    const DWORD attributes = GetFileAttributesW(widePath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return {FileState::Missing, {}};
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return {FileState::Unreadable, {}};
-    const ScopedHandle file(CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsValid())
-        return {FileState::Unreadable, {}};
-    FirmwareImage image{FileState::Read, {}};
-    std::array<char, 64 * 1024> buffer{};
-    DWORD read = 0;
-    while (image.bytes.size() < kLargestFirmwareBytes &&
-           ReadFile(file.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) && read > 0)
-        image.bytes.append(buffer.data(), read);
-    return image;
+    WindowsFirmwareFile file(path);
+    return ReadFirmwareFile(file);
 }
 
 } // namespace trevanic::win32

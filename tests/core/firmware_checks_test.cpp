@@ -56,12 +56,49 @@ void ExpectFindings(const CheckCase& c, std::string_view fileName) {
     EXPECT_EQ(CheckFirmware(c.board, c.address, fileName, c.image), c.findings) << c.name;
 }
 
-TEST(CheckFirmware, NamesAMissingUnreadableOrEmptyFileOnEveryBoard) {
+FirmwareImage Unread(FileState state) {
+    return {state, ""};
+}
+
+TEST(CheckFirmware, NamesAFileThatWasNotReadOrIsEmptyOnEveryBoard) {
+    const std::string file = "The file \"blink.hex\" ";
     for (const int board : {-1, 0, 1, 2}) {
         const CheckCase cases[] = {
-            {"missing", board, "0x10000", kMissing, {"The file \"blink.hex\" does not exist."}},
-            {"unreadable", board, "0x10000", kUnreadable, {"The file \"blink.hex\" cannot be read."}},
-            {"empty", board, "0x10000", Read(""), {"The file \"blink.hex\" is empty."}},
+            {"missing", board, "0x10000", kMissing, {file + "does not exist."}},
+            {"unreadable", board, "0x10000", kUnreadable, {file + "cannot be read."}},
+            {"empty", board, "0x10000", Read(""), {file + "is empty."}},
+            {"folder",
+             board,
+             "0x10000",
+             Unread(FileState::Folder),
+             {file + "is a folder, not a firmware file."}},
+            {"FIFO",
+             board,
+             "0x10000",
+             Unread(FileState::Pipe),
+             {file + "is a pipe, not a firmware file; it was not read."}},
+            {"device",
+             board,
+             "0x10000",
+             Unread(FileState::Device),
+             {file + "is a device, not a firmware file; it was not read."}},
+            {"socket",
+             board,
+             "0x10000",
+             Unread(FileState::Socket),
+             {file + "is a socket, not a firmware file; it was not read."}},
+            {"special",
+             board,
+             "0x10000",
+             Unread(FileState::Special),
+             {file + "is not a regular file; it was not read."}},
+            {"too large",
+             board,
+             "0x10000",
+             Unread(FileState::TooLarge),
+             {file +
+              "is larger than 4194304 bytes, more than the largest flash of the boards (the ESP32's 4 MB) "
+              "can take."}},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE("board " + std::to_string(board));

@@ -20,6 +20,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <unistd.h>
+
 using namespace trevanic;
 using namespace trevanic::qt;
 using namespace trevanic::qt::testing;
@@ -54,13 +56,57 @@ class SettingsRestartTest : public QObject {
     }
     QString SettingsFile() const { return config_.filePath("Trevanic/Trevanic.conf"); }
 
+    static QByteArray Contents(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void Put(const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+    }
+    // Every key of every group, as QSettings reads the file now.
+    static QVariantMap EverythingIn(const QString& path) {
+        QSettings settings(path, QSettings::IniFormat);
+        QVariantMap values;
+        for (const QString& key : settings.allKeys())
+            values.insert(key, settings.value(key));
+        return values;
+    }
+    // One quote at the end of the first key line: QSettings then reads every later line into
+    // that key's value, while the line itself still means what it meant.
+    static QByteArray WithAStrayQuote(QByteArray text) {
+        const qsizetype equals = text.indexOf('=');
+        text.insert(text.indexOf('\n', equals), '"');
+        return text;
+    }
+    // The program's file with `file` among values of other groups and types.
+    void WriteSettings(const QString& path, const QString& file) {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.setValue("Window", "first key, in the General group");
+        settings.setValue("Properties/Path", "/home/me/fw");
+        settings.setValue("Properties/File", file);
+        settings.setValue("Properties/Form1.Top", "1500");
+        settings.setValue("Other Group/List", QStringList{"a", "b c", "@d"});
+        settings.setValue("Other Group/Bytes", QByteArray("\x01\xffraw", 5));
+        settings.setValue("Other Group/Place", QRect(1, 2, 30, 40));
+        settings.setValue("Other Group/sub/Key", file);
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::NoError);
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(config_.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
         ports_.ports = {{"/dev/ttyUSB0", "CP2102", std::nullopt}};
     }
-    void init() { QFile::remove(SettingsFile()); }
+    void init() {
+        QFile::remove(SettingsFile());
+        QFile::remove(SettingsFile() + ".bad");
+        QDir(config_.filePath("dotfiles")).removeRecursively();
+    }
 
     void valuesLiveInThePropertiesGroupOfTheProgramsFile() {
         QtSettingsStore first;
@@ -143,6 +189,115 @@ private slots:
         QCOMPARE(reread.value("Properties/File").toString(), "blink.hex");
         QCOMPARE(reread.value("Properties/Form1.Left").toString(), "4500");
         QVERIFY(Start()->settings.KeptCopy().isEmpty()); // clean from now on
+    }
+
+    // Values QSettings writes with escapes or quotes, each behind one stray quote.
+    void everyValueComesBackExactlyAfterTheRescue_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("quotes and a backslash") << "my fw \"v2\" a\\b.hex";
+        QTest::newRow("a leading @@") << "@@home/user";
+        QTest::newRow("a leading @") << "@home/user";
+        QTest::newRow("what looks like a type") << "@Rect(1 2 3 4)";
+        QTest::newRow("comma, semicolon, equals") << "a,b;c=d";
+        QTest::newRow("spaces at both ends") << "  fw v2.hex  ";
+        QTest::newRow("tab and line breaks") << "a\tb\nc\r";
+        QTest::newRow("control character before a digit") << QString("ctl\x01"
+                                                                     "1.hex");
+        QTest::newRow("a backslash before x41") << "C:\\fw\\x41.hex";
+        QTest::newRow("non-ASCII") << QString::fromUtf8("caf\xC3\xA9 \xE2\x98\xBA.hex");
+        QTest::newRow("DEL") << QString("del\x7f.hex");
+        QTest::newRow("a section header") << "[Properties]";
+        QTest::newRow("a comment") << "; not a comment";
+        QTest::newRow("empty") << "";
+    }
+    void everyValueComesBackExactlyAfterTheRescue() {
+        QFETCH(QString, value);
+        WriteSettings(SettingsFile(), value);
+        const QVariantMap undamaged = EverythingIn(SettingsFile());
+        QCOMPARE(undamaged.value("Properties/File").toString(), value);
+        const QByteArray damaged = WithAStrayQuote(Contents(SettingsFile()));
+        Put(SettingsFile(), damaged);
+        QVERIFY(EverythingIn(SettingsFile()) != undamaged); // the quote does lose values
+
+        {
+            QtSettingsStore rescued;
+            QVERIFY(!rescued.KeptCopy().isEmpty());
+            QCOMPARE(Contents(rescued.KeptCopy()), damaged);
+            QFile::remove(rescued.KeptCopy());
+            QCOMPARE(QString::fromStdString(rescued.Read("File")), value);
+        }
+        QCOMPARE(EverythingIn(SettingsFile()), undamaged);
+        QVERIFY(QtSettingsStore().KeptCopy().isEmpty()); // clean from now on
+    }
+
+    void aDuplicatedKeyAloneIsNoDamage() {
+        const QByteArray text("[Properties]\nCom=ttyUSB0\nPath=/fw\nCom=ttyACM0\n");
+        Put(SettingsFile(), text);
+        QtSettingsStore settings;
+        QVERIFY(settings.KeptCopy().isEmpty());
+        QCOMPARE(settings.Read("Com"), "ttyACM0");
+        QCOMPARE(settings.Read("Path"), "/fw");
+        QCOMPARE(Contents(SettingsFile()), text);
+    }
+
+    // Dotfile managers keep the file elsewhere and link it into place.
+    void aLinkedFileStaysALinkAndItsTargetIsRescued() {
+        const QString target = config_.filePath("dotfiles/trevanic.conf");
+        WriteSettings(target, "blink.hex");
+        const QVariantMap undamaged = EverythingIn(target);
+        const QByteArray damaged = WithAStrayQuote(Contents(target));
+        Put(target, damaged);
+        QDir().mkpath(QFileInfo(SettingsFile()).path());
+        QVERIFY(QFile::link(target, SettingsFile()));
+
+        {
+            QtSettingsStore rescued;
+            QCOMPARE(rescued.KeptCopy(), target + ".bad");
+            QCOMPARE(rescued.Read("File"), "blink.hex");
+            rescued.Write("Com", "/dev/ttyUSB0");
+        }
+        QCOMPARE(QFileInfo(SettingsFile()).symLinkTarget(), target);
+        QCOMPARE(Contents(target + ".bad"), damaged);
+        QVERIFY(!QFile::exists(SettingsFile() + ".bad"));
+        QVariantMap expected = undamaged;
+        expected.insert("Properties/Com", "/dev/ttyUSB0");
+        QCOMPARE(EverythingIn(target), expected);
+        QFile::remove(target + ".bad");
+    }
+
+    // Nothing is written without a copy of the damaged file beside it; when none can be made,
+    // the file stays as it is and its values serve this run.
+    void aDamagedFileThatCannotBeRewrittenIsStillRead_data() {
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::newRow("read-only folder") << true;
+        // Even root cannot put "<name>.bad" beside a file whose name has no room left for it.
+        QTest::newRow("no room for the copy's name") << false;
+    }
+    void aDamagedFileThatCannotBeRewrittenIsStillRead() {
+        QFETCH(bool, readOnlyFolder);
+        if (readOnlyFolder && ::geteuid() == 0)
+            QSKIP("root writes into a read-only folder; the other row covers the case");
+        QTemporaryDir folder;
+        const QString target = folder.filePath(readOnlyFolder ? "trevanic.conf" : QString(252, 'n'));
+        WriteSettings(folder.filePath("written.conf"), "my \"v2\".hex"); // QSettings too needs room
+        QVERIFY(QFile::rename(folder.filePath("written.conf"), target));
+        const QByteArray damaged = WithAStrayQuote(Contents(target));
+        Put(target, damaged);
+        QDir().mkpath(QFileInfo(SettingsFile()).path());
+        QVERIFY(QFile::link(target, SettingsFile()));
+        const auto writable = QFile::permissions(folder.path());
+        if (readOnlyFolder)
+            QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+
+        {
+            QtSettingsStore settings;
+            QVERIFY(settings.KeptCopy().isEmpty());
+            QCOMPARE(settings.Read("File"), "my \"v2\".hex");
+            QCOMPARE(settings.Read("Form1.Top"), "1500");
+        }
+        QFile::setPermissions(folder.path(), writable);
+        QCOMPARE(Contents(target), damaged);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
     void aStoreThatCannotBeWrittenSaysSo() {
