@@ -41,7 +41,8 @@ void WriteIntelHex(const std::filesystem::path& path, const std::vector<std::uin
     char field[3];
     for (std::size_t offset = 0; offset < image.size(); offset += 16) {
         const std::size_t count = std::min<std::size_t>(16, image.size() - offset);
-        std::vector<std::uint8_t> record{static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(offset >> 8),
+        std::vector<std::uint8_t> record{static_cast<std::uint8_t>(count),
+                                         static_cast<std::uint8_t>(offset >> 8),
                                          static_cast<std::uint8_t>(offset), 0};
         record.insert(record.end(), image.begin() + static_cast<std::ptrdiff_t>(offset),
                       image.begin() + static_cast<std::ptrdiff_t>(offset + count));
@@ -87,14 +88,16 @@ int Fail(const std::wstring& why) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 5)
-        return Fail(L"usage: installed_program_driver <shortcut or program> <COM port> <flash file> <scratch folder>");
+        return Fail(L"usage: installed_program_driver <shortcut or program> <COM port> <flash file> <scratch "
+                    L"folder>");
     const std::wstring port = argv[2];
     const std::filesystem::path flash = argv[3];
     const std::filesystem::path firmware = std::filesystem::path(argv[4]) / L"blink test.hex";
     const auto image = Image();
     WriteIntelHex(firmware, image);
 
-    if (reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", argv[1], nullptr, nullptr, SW_SHOWNORMAL)) <= 32)
+    if (reinterpret_cast<INT_PTR>(
+            ShellExecuteW(nullptr, L"open", argv[1], nullptr, nullptr, SW_SHOWNORMAL)) <= 32)
         return Fail(L"cannot start " + std::wstring(argv[1]));
     HWND window = WaitForMainWindow();
     if (!window)

@@ -34,7 +34,7 @@ wait_until_gone() {
 # setup.exe reads /D= only last and unquoted, and Wine would quote an argument with a space: a
 # batch file passes the line as it is.
 run_batch() {
-    printf '%s\r\n' "$1" > "$scratch/run.bat"
+    printf '@%s\r\n' "$1" > "$scratch/run.bat"
     wine cmd /c "$(winepath -w "$scratch/run.bat")"
 }
 
@@ -60,7 +60,7 @@ expected=$(cd "$staged" && find . -type f | sort)
     fail "QuietUninstallString is '$(registry_value "$uninstall_key" QuietUninstallString)'"
 
 echo "flash through the program started from the Start menu"
-wine "$driver" "$(winepath -w "$shortcut")" "$port" "$TREVANIC_FAKE_UNO_FOLDER\\$port.bin" "$TREVANIC_FAKE_UNO_FOLDER" ||
+wine "$driver" "$(winepath -w "$shortcut")" "$port" "$TREVANIC_FAKE_UNO_FOLDER\\flash-$port.bin" "$TREVANIC_FAKE_UNO_FOLDER" ||
     fail "the installed program did not flash the board"
 registry_has "$settings_key\\Properties" || fail "the program kept no settings, so keeping them proves nothing"
 

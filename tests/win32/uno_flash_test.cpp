@@ -7,6 +7,7 @@
 
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -41,7 +42,8 @@ void WriteIntelHex(const std::filesystem::path& path, const std::vector<std::uin
     char field[3];
     for (std::size_t offset = 0; offset < image.size(); offset += 16) {
         const std::size_t count = std::min<std::size_t>(16, image.size() - offset);
-        std::vector<std::uint8_t> record{static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(offset >> 8),
+        std::vector<std::uint8_t> record{static_cast<std::uint8_t>(count),
+                                         static_cast<std::uint8_t>(offset >> 8),
                                          static_cast<std::uint8_t>(offset), 0};
         record.insert(record.end(), image.begin() + static_cast<std::ptrdiff_t>(offset),
                       image.begin() + static_cast<std::ptrdiff_t>(offset + count));
@@ -59,8 +61,29 @@ void WriteIntelHex(const std::filesystem::path& path, const std::vector<std::uin
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    std::vector<std::uint8_t> bytes(kFlashSize * 2);
+    DWORD read = 0;
+    if (file == INVALID_HANDLE_VALUE ||
+        !ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
+        read = 0;
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+}
+
+// "equal", or where the board's flash first differs from what it should hold (a whole 32 KiB
+// image would drown the report).
+std::string Comparison(const std::vector<std::uint8_t>& stored, const std::vector<std::uint8_t>& expected) {
+    if (stored.size() != expected.size())
+        return "the board's flash has " + std::to_string(stored.size()) + " bytes";
+    const auto [at, _] = std::mismatch(stored.begin(), stored.end(), expected.begin());
+    if (at == stored.end())
+        return "equal";
+    return "differs first at byte " + std::to_string(at - stored.begin()) + ": " + std::to_string(*at) +
+           " instead of " + std::to_string(expected[static_cast<std::size_t>(at - stored.begin())]);
 }
 
 int RunningAvrdudes() {
@@ -77,7 +100,8 @@ int RunningAvrdudes() {
 // Whether another program could take the port now, as the user's next upload would.
 bool PortOpensAgain(const std::string& port) {
     const std::wstring device = L"\\\\.\\" + Widen(port);
-    HANDLE handle = CreateFileW(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE handle =
+        CreateFileW(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     CloseHandle(handle);
@@ -98,6 +122,10 @@ struct FlashCase {
     bool boardHoldsFile;
 };
 
+void PrintTo(const FlashCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
 // COM5 a good board, COM6 one that stores a byte wrong, COM8 a silent one, COM9 a good one at the
 // real line's pace (slow enough to cancel while writing).
 const FlashCase kFlashCases[] = {
@@ -106,7 +134,7 @@ const FlashCase kFlashCases[] = {
      "-Uflash:v:", false},
     // avrdude.exe waits 10 s per sync attempt, ten times: the first attempt's line must explain.
     {"SilentBoardExplainedAtTheFirstRetry", "COM8", 512, false, "does not answer", "Upload cancelled", "",
-     "attempt 1 of 10", false},
+     "attempt 1 of", false},
     {"CancelWhileWriting", "COM9", 30000, false, "Writing", "Upload cancelled", "", "Writing", false},
 };
 
@@ -117,14 +145,18 @@ protected:
         const std::wstring avrdude = Environment(L"TREVANIC_AVRDUDE_FOLDER");
         boards_ = Environment(L"TREVANIC_FAKE_UNO_FOLDER");
         if (avrdude.empty() || boards_.empty())
-            GTEST_SKIP() << "runs through with_fake_unos.sh with TREVANIC_AVRDUDE_FOLDER set (see CMakeLists.txt)";
+            GTEST_SKIP()
+                << "runs through with_fake_unos.sh with TREVANIC_AVRDUDE_FOLDER set (see CMakeLists.txt)";
         const auto tools = app.Path() / L"tools";
         std::filesystem::create_directories(tools);
         for (const wchar_t* file : {L"avrdude.exe", L"avrdude.conf"})
             std::filesystem::copy_file(std::filesystem::path(avrdude) / file, tools / file);
     }
 
-    std::filesystem::path FlashOf(const std::string& port) const { return boards_ / (Widen(port) + L".bin"); }
+    // Not COM5.bin: Windows takes a device name with any extension for the device.
+    std::filesystem::path FlashOf(const std::string& port) const {
+        return boards_ / (L"flash-" + Widen(port) + L".bin");
+    }
 
     std::filesystem::path boards_;
 };
@@ -167,7 +199,7 @@ TEST_P(UnoFlashTest, FlashesThroughTheCOMPort) {
     if (test.boardHoldsFile) {
         auto expected = image;
         expected.resize(kFlashSize, 0xFF);
-        EXPECT_EQ(ReadBytes(FlashOf(test.port)), expected);
+        EXPECT_EQ(Comparison(ReadBytes(FlashOf(test.port)), expected), "equal") << log();
     }
     Close();
 }

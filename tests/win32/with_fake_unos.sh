@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Runs a command (a Windows test under Wine) while simulated Unos answer on Wine COM ports: each
 # port becomes a link in the Wine prefix's dosdevices to a fake-uno's pseudo-terminal. Each
-# board writes its flash to <folder>\COMn.bin; the command finds that folder, as a Windows path,
-# in TREVANIC_FAKE_UNO_FOLDER.
+# board writes its flash to <folder>\flash-COMn.bin (Windows would take COMn.bin for the port);
+# the command finds that folder, as a Windows path, in TREVANIC_FAKE_UNO_FOLDER.
 #   with_fake_unos.sh FAKE_UNO SCRATCH_FOLDER COMn[:fake-uno option,...]... -- COMMAND...
 # e.g. COM6:--fail,corrupt-store or COM9:--paced.
 set -euo pipefail
@@ -33,7 +33,7 @@ for board in "${boards[@]}"; do
     options=()
     [[ $board == *:* ]] && IFS=, read -r -a options <<< "${board#*:}"
     link="$WINEPREFIX/dosdevices/${port,,}"
-    "$fake_uno" --link "$link" --flash-out "$scratch/$port.bin" "${options[@]}" \
+    "$fake_uno" --link "$link" --flash-out "$scratch/flash-$port.bin" "${options[@]}" \
         > "$scratch/$port.out" 2> "$scratch/$port.log" &
     pids+=($!)
     for _ in $(seq 100); do
