@@ -29,3 +29,5 @@ add_custom_command(
     COMMENT "Building trevanic-${PROJECT_VERSION}-setup.exe"
     VERBATIM)
 add_custom_target(trevanic_setup ALL DEPENDS ${TREVANIC_SETUP})
+# The zip's rule fills the staged folder; run by two targets at once it would empty it under the other.
+add_dependencies(trevanic_setup trevanic_zip)
