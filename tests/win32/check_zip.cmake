@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Unpacks the Windows zip and checks what a user finds in it: the program, the tools folder and
 # texts with Windows line endings.
-#   cmake -DZIP=<zip> -DWORK=<scratch folder> -P check_zip.cmake
+#   cmake -DZIP=<zip> -DWORK=<scratch folder> [-DTOOLS=<files the tools folder must hold>] -P check_zip.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status)
@@ -9,7 +9,12 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "cannot unpack ${ZIP}")
 endif()
 set(texts README.txt LICENSE.txt THIRD-PARTY.txt tools/README.txt tools/python3/README.txt)
-foreach(file trevanic.exe ${texts})
+set(tools ${TOOLS})
+list(TRANSFORM tools PREPEND tools/)
+set(tool_texts ${tools})
+list(FILTER tool_texts INCLUDE REGEX "\\.txt$")
+list(APPEND texts ${tool_texts})
+foreach(file trevanic.exe ${texts} ${tools})
     if(NOT EXISTS ${WORK}/Trevanic/${file})
         message(FATAL_ERROR "the zip holds no Trevanic/${file}")
     endif()
