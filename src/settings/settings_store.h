@@ -24,6 +24,14 @@ inline constexpr std::string_view kLeftKey = "Form1.Left";
 inline constexpr std::string_view kPortKey = "Com";
 inline constexpr std::string_view kFolderKey = "Path";
 inline constexpr std::string_view kFileKey = "File";
-inline constexpr std::string_view kVerifyKey = "Verify"; // "1": read the flash back after writing
+inline constexpr std::string_view kVerifyKey = "Verify";
+
+// "Verify": "1" reads the flash back after writing; anything else, a missing value too, does not.
+constexpr bool VerifyFromSetting(std::string_view stored) {
+    return stored == "1";
+}
+constexpr std::string_view VerifySetting(bool verify) {
+    return verify ? "1" : "0";
+}
 
 } // namespace trevanic

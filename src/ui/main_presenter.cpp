@@ -62,7 +62,7 @@ void MainPresenter::Load() {
     SetStatusCaption("");
     view_.SetFileText("");
     view_.SetBoardText("");
-    verifyAfterWriting_ = ReadSetting(kVerifyKey) == "1";
+    verifyAfterWriting_ = VerifyFromSetting(ReadSetting(kVerifyKey));
     Attempt([&] { console_.SetVerifyChecked(verifyAfterWriting_); });
     view_.RepaintNow();
 }

@@ -218,7 +218,7 @@ void MainPresenter::VerifyToggled(bool checked) {
     verifyAfterWriting_ = checked;
     if (run_)
         run_->SetVerify(checked);
-    WriteSetting(kVerifyKey, checked ? "1" : "0");
+    WriteSetting(kVerifyKey, std::string(VerifySetting(checked)));
 }
 
 } // namespace trevanic
