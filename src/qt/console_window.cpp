@@ -5,6 +5,8 @@
 #include "qt/terminal_view.h"
 #include "ui/console_texts.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -39,9 +41,27 @@ QPushButton* Button(const char* name, const QString& text, QWidget* parent) {
 
 } // namespace
 
+namespace {
+
+// A screen reader is to announce the console as the window it is, not as a filler.
+QAccessibleInterface* ConsoleAccessible(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && widget->isWindow() && widget->objectName() == "Console")
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 ConsoleWindow::ConsoleWindow(ConsoleEvents& events, QWidget* parent)
     : QWidget(parent, Qt::Window), events_(events) {
+    static const bool announcedAsWindow = [] {
+        QAccessible::installFactory(&ConsoleAccessible);
+        return true;
+    }();
+    (void)announcedAsWindow;
     setObjectName("Console");
+    setAccessibleName("Upload log");
     setAttribute(Qt::WA_QuitOnClose, false); // the program ends with its main window
     CreateControls();
     resize(kPreferredSize);
@@ -83,28 +103,41 @@ void ConsoleWindow::CreateControls() {
     connect(stopOrClose_, &QPushButton::clicked, this, [this] { events_.StopOrClosePressed(); });
 }
 
+// The main window keeps the focus: its upload button is the way to cancel.
 void ConsoleWindow::Begin(const std::string& title, const std::string& logFileName) {
     terminal_->Clear();
     setWindowTitle(QString::fromStdString(title));
     logFileName_ = QString::fromStdString(logFileName);
     SetProgress("", -1);
+    if (isVisible())
+        return;
+    PlaceOnScreen();
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    show();
+}
+
+void ConsoleWindow::Show() {
     if (!isVisible())
         PlaceOnScreen();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
     show();
     raise();
     activateWindow();
 }
 
-// The whole window inside the available area of the screen the program is on, at any scale.
+// Beside the main window, all of it inside the available area of that window's screen, at any
+// scale.
 void ConsoleWindow::PlaceOnScreen() {
-    const QWidget* main = QApplication::activeWindow();
+    const QWidget* main = owner_ ? owner_ : QApplication::activeWindow();
     QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
     const QSize size = kPreferredSize.boundedTo(area.size());
     resize(size);
-    move(PlaceCentredInside(main ? main->frameGeometry() : area, size, area));
+    const QSize frame = size + (frameGeometry().size() - geometry().size());
+    const QPoint corner = PlaceBesideInside(main ? main->frameGeometry() : area, frame, area);
+    move(corner);
 }
 
 void ConsoleWindow::AppendNote(const std::string& text) {
@@ -178,6 +211,12 @@ void ConsoleWindow::closeEvent(QCloseEvent* event) {
     events_.ConsoleClosed();
 }
 
+void LazyConsole::SetOwner(const QWidget* owner) {
+    owner_ = owner;
+    if (window_)
+        window_->SetOwner(owner);
+}
+
 void LazyConsole::Begin(const std::string& title, const std::string& logFileName) {
     Window().Begin(title, logFileName);
 }
@@ -191,6 +230,7 @@ void LazyConsole::SetVerifyChecked(bool checked) {
 ConsoleWindow& LazyConsole::Window() {
     if (!window_) {
         window_ = std::make_unique<ConsoleWindow>(*events_);
+        window_->SetOwner(owner_);
         window_->SetVerifyChecked(verifyChecked_);
     }
     return *window_;

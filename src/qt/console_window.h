@@ -19,8 +19,11 @@ class TerminalView;
 class ConsoleWindow : public QWidget, public ConsoleView {
 public:
     explicit ConsoleWindow(ConsoleEvents& events, QWidget* parent = nullptr);
+    // The window it stands beside.
+    void SetOwner(const QWidget* owner) { owner_ = owner; }
 
     void Begin(const std::string& title, const std::string& logFileName) override;
+    void Show() override;
     void AppendNote(const std::string& text) override;
     void AppendOutput(std::string_view chunk) override;
     void SetProgress(const std::string& caption, int percent) override;
@@ -44,6 +47,7 @@ private:
     void AskWhereToSaveLog();
 
     ConsoleEvents& events_;
+    const QWidget* owner_ = nullptr;
     QLabel* stage_ = nullptr;
     QProgressBar* progress_ = nullptr;
     TerminalView* terminal_ = nullptr;
@@ -61,8 +65,10 @@ class LazyConsole : public ConsoleView {
 public:
     explicit LazyConsole(ConsoleEvents* events = nullptr) : events_(events) {}
     void SetEvents(ConsoleEvents& events) { events_ = &events; }
+    void SetOwner(const QWidget* owner);
 
     void Begin(const std::string& title, const std::string& logFileName) override;
+    void Show() override { Window().Show(); }
     void AppendNote(const std::string& text) override { Window().AppendNote(text); }
     void AppendOutput(std::string_view chunk) override { Window().AppendOutput(chunk); }
     void SetProgress(const std::string& caption, int percent) override {
@@ -81,6 +87,7 @@ public:
 
 private:
     ConsoleEvents* events_;
+    const QWidget* owner_ = nullptr;
     std::unique_ptr<ConsoleWindow> window_;
     bool verifyChecked_ = false;
 };

@@ -138,6 +138,7 @@ Form1::Form1(const Form1Services& services, QWidget* parent)
                   services.system, services.tools},
                  services.applicationFolder, Platform::Posix) {
     services.console.SetEvents(presenter_);
+    services.console.SetOwner(this);
     setObjectName("Form1");
     setFixedSize(Px(5325), Px(2190));
     setFont(SansSerifFont(8.25));
@@ -180,6 +181,7 @@ void Form1::CreateControls() {
     label1_ = Place(new QLabel(this), "Label1", TwipRect(240, 1560, 2055, 375));
     label1_->setFont(SansSerifFont(12, true));
     label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label1_->setCursor(Qt::PointingHandCursor);
     SetStatusColour(kRed);
     command1_ = Place(new QPushButton(this), "Command1", TwipRect(4080, 1560, 975, 375));
     command1_->setAutoDefault(true); // Return on the focused button presses it, as Space does
@@ -222,6 +224,9 @@ void Form1::ConnectEvents() {
     for (QLineEdit* box : {text4_, text1_})
         connect(box, &QLineEdit::returnPressed, this,
                 [this] { Tell([this] { presenter_.EnterPressed(); }); });
+    label1_->installEventFilter(this);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this), &QShortcut::activated, this,
+            [this] { Tell([this] { presenter_.ShowLog(); }); });
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
             [this] { Tell([this] { presenter_.HelpRequested(); }); });
 }
@@ -249,6 +254,11 @@ void Form1::RefreshPortsWhenFree() {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    // A press on the status label is the label's: it opens the log, not the About window.
+    if (watched == label1_ && event->type() == QEvent::MouseButtonPress) {
+        Tell([this] { presenter_.ShowLog(); });
+        return true;
+    }
     const bool focusIn = event->type() == QEvent::FocusIn;
     if ((focusIn || event->type() == QEvent::FocusOut) && IsFocusMove(static_cast<QFocusEvent&>(*event))) {
         if (watched == combo1_)

@@ -104,6 +104,27 @@ private:
     std::uint64_t size_ = 0;
 };
 
+// The parent in /proc/<pid>/stat, after the name in parentheses (which may hold any character).
+long ParentOf(long pid) {
+    QFile stat("/proc/" + QString::number(pid) + "/stat");
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? fields[1].toLong() : 0;
+}
+
+bool IsThisProgramOrItsChild(const QString& pid) {
+    const long self = ::getpid();
+    long process = pid.toLong();
+    for (int depth = 0; depth < 64 && process > 1; ++depth) {
+        if (process == self)
+            return true;
+        process = ParentOf(process);
+    }
+    return false;
+}
+
 } // namespace
 
 std::string LinuxSystemFacts::UserName() {
@@ -112,14 +133,15 @@ std::string LinuxSystemFacts::UserName() {
     return qEnvironmentVariable("USER").toStdString();
 }
 
+// The tool this program runs has the port open while it waits for the board: it and everything
+// else this program started are no other program.
 std::string LinuxSystemFacts::PortHolder(const std::string& port) {
     const QString device = QFileInfo(QString::fromStdString(port)).canonicalFilePath();
     if (device.isEmpty())
         return {};
-    const QString self = QString::number(::getpid());
     const QStringList pids = QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs);
     for (const QString& pid : pids) {
-        if (pid == self)
+        if (IsThisProgramOrItsChild(pid))
             continue;
         const QDir descriptors("/proc/" + pid + "/fd");
         for (const QFileInfo& descriptor : descriptors.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {

@@ -19,4 +19,10 @@ QPoint PlaceCentredInside(const QRect& owner, const QSize& size, const QRect& ar
     return {int(place.left), int(place.top)};
 }
 
+QPoint PlaceBesideInside(const QRect& owner, const QSize& size, const QRect& area) {
+    const ScreenRect place =
+        BesideInside(ToScreenRect(owner), size.width(), size.height(), ToScreenRect(area));
+    return {int(place.left), int(place.top)};
+}
+
 } // namespace trevanic::qt

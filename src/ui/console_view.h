@@ -13,9 +13,12 @@ class ConsoleView {
 public:
     virtual ~ConsoleView() = default;
 
-    // Starts a new log and brings the window to the front. The title names the tool; the log
-    // file name is what "Save log" proposes.
+    // Starts a new log and shows the window beside the main window, which keeps the focus (its
+    // upload button is the way to cancel). The title names the tool; the log file name is what
+    // "Save log" proposes.
     virtual void Begin(const std::string& title, const std::string& logFileName) = 0;
+    // Brings the window up with the log it holds, for the user who asked for it.
+    virtual void Show() = 0;
     // A line of the program's own: a command line, a finding, a verdict.
     virtual void AppendNote(const std::string& text) = 0;
     virtual void AppendOutput(std::string_view chunk) = 0;

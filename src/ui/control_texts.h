@@ -20,6 +20,9 @@ inline constexpr std::string_view kChooseFileHint = "Choose a firmware file";
 inline constexpr std::string_view kNoSuchFileHint =
     "This names no file: choose one with \"...\" or type its full path";
 
+// The last line of the status label's tooltip: the label opens the log, and so does its key.
+inline constexpr std::string_view kShowLogHint = "Click here or press Ctrl+L to see the log.";
+
 // The names a screen reader speaks for the controls, which tell them apart where the captions and
 // tooltips do not ("...", two unnamed combo boxes).
 inline constexpr std::string_view kBoardBoxName = "Board";

@@ -60,6 +60,7 @@ void MainPresenter::Load() {
     view_.SetBoardList(boardList_);
 
     SetStatusCaption("");
+    SetStatusTooltip("");
     view_.SetFileText("");
     view_.SetBoardText("");
     verifyAfterWriting_ = VerifyFromSetting(ReadSetting(kVerifyKey));
@@ -234,6 +235,10 @@ void MainPresenter::EnterPressed() {
     Upload();
 }
 
+void MainPresenter::ShowLog() {
+    Attempt([&] { console_.Show(); });
+}
+
 void MainPresenter::WindowMousePressed() {
     view_.ShowAbout();
 }
@@ -265,8 +270,10 @@ void MainPresenter::SetStatusCaption(const std::string& caption, bool progress) 
         view_.SetStatusDescription(change->description, change->announce);
 }
 
+// What the tooltip says, then how to see the log.
 void MainPresenter::SetStatusTooltip(const std::string& tooltip) {
-    view_.SetStatusTooltip(tooltip);
+    view_.SetStatusTooltip(tooltip.empty() ? std::string(kShowLogHint)
+                                           : tooltip + "\n" + std::string(kShowLogHint));
     if (const auto change = statusDescription_.TooltipSet(tooltip))
         view_.SetStatusDescription(change->description, change->announce);
 }

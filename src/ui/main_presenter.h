@@ -54,6 +54,9 @@ public:
     // Enter in the file or the address box, the last things filled before an upload.
     void EnterPressed();
     void WindowMousePressed();
+    // A click on the status label, or its key: the log of the last run, also once the console was
+    // closed, and the Verify option before any run.
+    void ShowLog();
     // F1.
     void HelpRequested();
     void Closing();
@@ -112,7 +115,9 @@ private:
     UploadRequest RequestFromWindow() const;
     void BeginLog(int boardIndex);
     void FailUnknownBoard();
+    std::vector<std::string> ExplanationLines(const std::optional<Diagnosis>& cause) const;
     void ShowTooltip(const std::optional<Diagnosis>& cause);
+    void ShowExplanation(const std::optional<Diagnosis>& cause);
     void ShowVerdict(RunVerdict verdict);
 
     MainView& view_;
@@ -141,6 +146,8 @@ private:
     StatusDescription statusDescription_;
     // The last upload, or the one under way.
     std::optional<UploadRun> run_;
+    bool retryShown_ = false;          // the label shows a retry warning, not the stage
+    std::optional<Cause> loggedCause_; // the last cause the log explained during the run
 };
 
 } // namespace trevanic

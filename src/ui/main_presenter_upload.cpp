@@ -98,16 +98,14 @@ void MainPresenter::BeginLog(int boardIndex) {
     });
 }
 
-// The spec's window runs the empty command of a board typed by hand and fails; the failure says why.
+// A board typed by hand has no command to run: the press ends red, as it always did, and says why.
 void MainPresenter::FailUnknownBoard() {
     run_.reset();
     commandLine_.clear();
     exitStatus_.reset();
     BeginLog(-1);
-    const Diagnosis reason = ExplainUnknownBoard(view_.BoardText());
-    ShowTooltip(reason);
-    Attempt([&] { console_.AppendNote(">> " + reason.what + "\n>> " + reason.nextStep); });
     ShowVerdict(RunVerdict::Failed);
+    ShowExplanation(ExplainUnknownBoard(view_.BoardText()));
 }
 
 std::vector<std::string> MainPresenter::ListedPortNames() {
@@ -117,15 +115,32 @@ std::vector<std::string> MainPresenter::ListedPortNames() {
     return names;
 }
 
-// The cause and the next step go into the status label's tooltip, where they stay; the caption
-// keeps to the verdict words. What the checks found stays under them.
-void MainPresenter::ShowTooltip(const std::optional<Diagnosis>& cause) {
+std::vector<std::string> MainPresenter::ExplanationLines(const std::optional<Diagnosis>& cause) const {
     std::vector<std::string> lines;
     if (cause)
         lines = {cause->what, cause->nextStep};
     if (run_)
         lines.insert(lines.end(), run_->Findings().begin(), run_->Findings().end());
+    return lines;
+}
+
+// The cause and the next step go into the status label's tooltip, where they stay; the caption
+// keeps to the verdict words. What the checks found stays under them.
+void MainPresenter::ShowTooltip(const std::optional<Diagnosis>& cause) {
+    SetStatusTooltip(JoinedLines(ExplanationLines(cause)));
+}
+
+// After the verdict: the tooltip, and the last block of the log, so that the log ends with what
+// went wrong (or what a green verdict must still say) and the findings that still matter.
+void MainPresenter::ShowExplanation(const std::optional<Diagnosis>& cause) {
+    const std::vector<std::string> lines = ExplanationLines(cause);
     SetStatusTooltip(JoinedLines(lines));
+    if (lines.empty())
+        return;
+    std::string block;
+    for (const auto& line : lines)
+        block += (block.empty() ? ">> " : "\n>> ") + line;
+    Attempt([&] { console_.AppendNote(block); });
 }
 
 void MainPresenter::RunNote(const std::string& text) {
@@ -136,23 +151,44 @@ void MainPresenter::RunOutput(std::string_view chunk) {
     Attempt([&] { console_.AppendOutput(chunk); });
 }
 
+// A retry warning keeps the label while the tool still connects: it is the news then.
 void MainPresenter::RunProgress(const Progress& progress) {
+    if (retryShown_ && progress.stage <= Stage::Connecting)
+        return;
+    retryShown_ = false;
     const std::string caption = ProgressCaption(progress);
     SetStatusCaption(caption, true);
     Attempt([&] { console_.SetProgress(caption, progress.percent); });
 }
 
+// Said as soon as it is known, while the tool still runs: in the tooltip, in the label while the
+// tool retries, and in the log once for each cause.
 void MainPresenter::RunCause(const std::optional<Diagnosis>& cause) {
-    ShowTooltip(cause);
-    if (cause)
+    if (!IsRunning())
+        return; // the end shows the cause with the verdict
+    const bool retrying = cause && CertaintyOf(cause->cause) == Certainty::Provisional;
+    if (retrying) {
+        SetStatusCaption(RetryCaption(*cause), retryShown_); // spoken when first known
+        retryShown_ = true;
+        std::vector<std::string> lines = ExplanationLines(cause);
+        lines.insert(lines.begin(), RetrySentence(*cause));
+        SetStatusTooltip(JoinedLines(lines));
+    } else {
+        ShowTooltip(cause);
+    }
+    if (cause && cause->cause != loggedCause_) {
+        loggedCause_ = cause->cause;
         Attempt([&] { console_.AppendNote(">> " + cause->what + "\n>> " + cause->nextStep); });
+    }
 }
 
 void MainPresenter::RunFinished(const RunOutcome& outcome) {
     commandLine_ = run_->CommandLine();
-    const RunResult& last = outcome.ending;
-    exitStatus_ = last.Status();
+    exitStatus_ = outcome.ending.Status();
+    retryShown_ = false;
+    loggedCause_.reset();
     ShowVerdict(outcome.verdict);
+    ShowExplanation(outcome.cause ? outcome.cause : outcome.caveat);
     view_.SetControlsEnabled(true);
     view_.SetUploadButtonCaption(std::string(kUploadCaption));
     Attempt([&] { console_.SetStopOrCloseCaption(std::string(kConsoleCloseCaption)); });

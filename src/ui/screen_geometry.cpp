@@ -39,4 +39,32 @@ ScreenRect CentredInside(const ScreenRect& owner, double width, double height, c
     return {std::round(left), std::round(top), width, height};
 }
 
+namespace {
+
+double Clamped(double value, double low, double high) {
+    return std::max(low, std::min(value, high));
+}
+
+} // namespace
+
+ScreenRect BesideInside(const ScreenRect& owner, double width, double height, const ScreenRect& workArea) {
+    const double areaRight = workArea.left + workArea.width;
+    const double areaBottom = workArea.top + workArea.height;
+    const double top = Clamped(owner.top, workArea.top, areaBottom - height);
+    const double left = Clamped(owner.left, workArea.left, areaRight - width);
+    const double roomRight = areaRight - (owner.left + owner.width);
+    const double roomLeft = owner.left - workArea.left;
+    const double roomBelow = areaBottom - (owner.top + owner.height);
+    if (roomRight >= width)
+        return {std::round(owner.left + owner.width), std::round(top), width, height};
+    if (roomLeft >= width)
+        return {std::round(owner.left - width), std::round(top), width, height};
+    if (roomBelow >= height)
+        return {std::round(left), std::round(owner.top + owner.height), width, height};
+    if (roomBelow * width >= std::max(roomRight, roomLeft) * height)
+        return {std::round(left), std::round(areaBottom - height), width, height};
+    const double sideLeft = roomRight >= roomLeft ? areaRight - width : workArea.left;
+    return {std::round(Clamped(sideLeft, workArea.left, areaRight - width)), std::round(top), width, height};
+}
+
 } // namespace trevanic

@@ -41,11 +41,15 @@ std::optional<Diagnosis> DiagnosisWatcher::Feed(std::string_view chunk) {
 // True when the line changed the cause.
 bool DiagnosisWatcher::TakeLine() {
     const auto cause = CauseOfLine(tool_, line_.Text());
-    const bool takesOver = cause && (!found_ || (CertaintyOf(found_->cause) == Certainty::Provisional &&
-                                                 CertaintyOf(*cause) == Certainty::Firm));
+    // A retry warning gives way to any later news: the next attempt, or a firm cause.
+    const bool takesOver = cause && (!found_ || CertaintyOf(found_->cause) == Certainty::Provisional);
     bool changed = false;
     if (takesOver) {
         Diagnosis next = ExplainOutputCause(*cause, context_, line_.Text());
+        if (found_ && found_->cause == next.cause && next.attempt == 0) {
+            next.attempt = found_->attempt; // a line between the attempts does not count them
+            next.attempts = found_->attempts;
+        }
         changed = found_ != next;
         found_ = std::move(next);
     }

@@ -30,9 +30,14 @@ enum class Cause {
     UploadPyMissing,
     ToolCrashed,
     ToolCouldNotStart,
-    FirmwareVanished,   // the file was there for the checks and gone when the tool opened it
-    ReadBackIncomplete, // the read-back after writing did not get to compare
-    UnknownBoard,       // a board name typed instead of chosen from the list
+    FirmwareVanished,      // the file was there for the checks and gone when the tool opened it
+    ReadBackIncomplete,    // the read-back after writing did not get to compare
+    UnknownBoard,          // a board name typed instead of chosen from the list
+    BeyondApplicationArea, // the file reaches into the bootloader's area, which is never written
+    // What a verdict must still say, although nothing failed:
+    NotReadBack,    // written, not compared with the file
+    EmptyFile,      // the tool succeeded with nothing to write
+    PartialProgram, // cancelled: the board may hold part of the program
 };
 
 // A tool that retries reports each failed attempt; what such a line names may still give way to a
@@ -44,6 +49,9 @@ struct Diagnosis {
     Cause cause;
     std::string what;     // one plain sentence: what went wrong
     std::string nextStep; // one or two plain sentences: what to do now
+    // A tool that retries: which attempt failed, of how many; 0 when it does not say.
+    int attempt = 0;
+    int attempts = 0;
     bool operator==(const Diagnosis&) const = default;
 };
 
@@ -56,6 +64,7 @@ struct DiagnosisContext {
     // run would otherwise pay. Either may be empty.
     std::function<std::vector<std::string>()> existingPorts; // the ports that exist now, to list them
     std::function<std::string()> portHolder; // Linux: e.g. "screen (process 4242)", "" if unknown
+    std::string commandLine;                 // the board's command, to show a variant of it to run by hand
 };
 
 // Watches one run's output line by line (chunks split anywhere, \r and \n both end a line) and

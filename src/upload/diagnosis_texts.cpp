@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "upload/diagnosis_texts.h"
 
+#include <charconv>
+#include <tuple>
+#include <utility>
+
 namespace trevanic {
 
 namespace {
@@ -100,6 +104,59 @@ Diagnosis WrongChip(std::string_view line) {
             "Pick the board with an " + std::string(found) + " in the board list."};
 }
 
+// avrdude's "attempt 3 of 10"; nothing when the line does not count.
+std::pair<int, int> AttemptIn(std::string_view line) {
+    constexpr std::string_view kAttempt = "attempt ";
+    const std::size_t at = line.find(kAttempt);
+    if (at == std::string_view::npos)
+        return {0, 0};
+    int attempt = 0;
+    int attempts = 0;
+    const char* start = line.data() + at + kAttempt.size();
+    const char* end = line.data() + line.size();
+    const auto [afterAttempt, error] = std::from_chars(start, end, attempt);
+    constexpr std::string_view kOf = " of ";
+    if (error != std::errc() ||
+        std::string_view(afterAttempt, static_cast<std::size_t>(end - afterAttempt)).substr(0, kOf.size()) !=
+            kOf)
+        return {0, 0};
+    if (std::from_chars(afterAttempt + kOf.size(), end, attempts).ec != std::errc())
+        return {0, 0};
+    return {attempt, attempts};
+}
+
+// The board's command with the old bootloader's speed, for the user to run by hand.
+std::string AtOldBootloaderSpeed(const std::string& commandLine) {
+    std::string command = commandLine;
+    const std::size_t at = command.find("-b115200");
+    if (at == std::string::npos)
+        return {};
+    return command.replace(at, 8, "-b57600");
+}
+
+// Another program that has the port open takes the board's answers: the likeliest silent board.
+Diagnosis BoardNotAnswering(const DiagnosisContext& context, std::string_view line) {
+    Diagnosis diagnosis{Cause::BoardNotAnswering, "The board" + OnPort(context) + " does not answer.", ""};
+    std::tie(diagnosis.attempt, diagnosis.attempts) = AttemptIn(line);
+    const std::string holder =
+        context.platform == Platform::Posix && context.portHolder ? context.portHolder() : std::string();
+    if (!holder.empty()) {
+        diagnosis.what = "The board" + OnPort(context) + " does not answer: " + holder +
+                         " has the port open too and takes its answers.";
+        diagnosis.nextStep = "Close that program, then try again.";
+        return diagnosis;
+    }
+    diagnosis.nextStep = "Check the cable, the port and the board, then press the board's reset button.";
+    if (context.platform == Platform::Windows)
+        diagnosis.nextStep += " If a serial monitor or another program has the port open, close it.";
+    const std::string byHand = AtOldBootloaderSpeed(context.commandLine);
+    diagnosis.nextStep +=
+        " A Nano with the old bootloader (\"ATmega328P (Old Bootloader)\" in the Arduino IDE) talks at "
+        "57600 baud, which this board's upload does not use: burn the new bootloader with the Arduino IDE";
+    diagnosis.nextStep += byHand.empty() ? "." : ", or flash it by hand with: " + byHand;
+    return diagnosis;
+}
+
 Diagnosis PyserialMissing(const DiagnosisContext& context) {
     std::string next =
         context.platform == Platform::Posix
@@ -119,9 +176,7 @@ Diagnosis ExplainOutputCause(Cause cause, const DiagnosisContext& context, std::
     case Cause::PortBusy:
         return PortBusy(context);
     case Cause::BoardNotAnswering:
-        return {cause, "The board" + OnPort(context) + " does not answer.",
-                "Check the port and the board, then press the board's reset button. Old Nano bootloaders "
-                "(\"ATmega328P (Old Bootloader)\") need 57600 baud."};
+        return BoardNotAnswering(context, line);
     case Cause::WrongSignature:
         return {cause, "The chip on the board does not identify as an ATmega328P.",
                 "Pick the board that is really connected, or check its wiring."};
@@ -159,6 +214,14 @@ Diagnosis ExplainOutputCause(Cause cause, const DiagnosisContext& context, std::
         return ExplainReadBackIncomplete();
     case Cause::UnknownBoard:
         return ExplainUnknownBoard({});
+    case Cause::BeyondApplicationArea:
+        return ExplainBeyondApplicationArea({});
+    case Cause::NotReadBack:
+        return ExplainNotReadBack();
+    case Cause::EmptyFile:
+        return ExplainEmptyFile({});
+    case Cause::PartialProgram:
+        return ExplainPartialProgram();
     }
     return ExplainCrash({});
 }
@@ -191,6 +254,65 @@ Diagnosis ExplainUnknownBoard(std::string_view typed) {
     }
     what += " is not one of the boards in the list.";
     return {Cause::UnknownBoard, std::move(what), "Choose the board from the list."};
+}
+
+// Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about "\"" + std::string(...).
+std::string TheFile(std::string_view fileName) {
+    std::string text = "The file";
+    if (!fileName.empty()) {
+        text += " \"";
+        text += fileName;
+        text += '"';
+    }
+    return text;
+}
+
+Diagnosis ExplainBeyondApplicationArea(std::string_view fileName) {
+    return {Cause::BeyondApplicationArea,
+            TheFile(fileName) +
+                " holds data past 0x7DFF, in the bootloader's area, which the bootloader does not let be "
+                "written: the board cannot hold this file.",
+            "Choose a file built for the ATmega328P's application area (at most 32256 bytes)."};
+}
+
+Diagnosis ExplainNotReadBack() {
+    return {Cause::NotReadBack, "The flash was written but not read back.",
+            "To compare it with the file, turn on \"Verify after writing\" in the console window (click the "
+            "status label to open it)."};
+}
+
+Diagnosis ExplainEmptyFile(std::string_view fileName) {
+    return {Cause::EmptyFile, TheFile(fileName) + " is empty: nothing was written.",
+            "Choose the file your build made."};
+}
+
+Diagnosis ExplainPartialProgram() {
+    return {Cause::PartialProgram, "The upload was cancelled: the board may hold part of the program.",
+            "A new upload replaces it."};
+}
+
+std::string RetryCaption(const Diagnosis& diagnosis) {
+    const std::string counted = diagnosis.attempts > 0 ? " (" + std::to_string(diagnosis.attempt) + "/" +
+                                                             std::to_string(diagnosis.attempts) + ")"
+                                                       : std::string();
+    switch (diagnosis.cause) {
+    case Cause::EspWrongBootMode:
+        return "No boot mode" + counted;
+    default:
+        return "No answer" + counted;
+    }
+}
+
+std::string RetrySentence(const Diagnosis& diagnosis) {
+    const std::string counted = diagnosis.attempts > 0 ? " (attempt " + std::to_string(diagnosis.attempt) +
+                                                             " of " + std::to_string(diagnosis.attempts) + ")"
+                                                       : std::string();
+    switch (diagnosis.cause) {
+    case Cause::EspWrongBootMode:
+        return "Connecting: the board is not in download mode" + counted;
+    default:
+        return "Connecting: the board does not answer" + counted;
+    }
 }
 
 } // namespace trevanic

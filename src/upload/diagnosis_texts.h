@@ -19,5 +19,14 @@ Diagnosis ExplainCrash(std::string_view what);
 // The words for what the program itself finds around a run.
 Diagnosis ExplainReadBackIncomplete();
 Diagnosis ExplainUnknownBoard(std::string_view typed);
+Diagnosis ExplainBeyondApplicationArea(std::string_view fileName);
+Diagnosis ExplainNotReadBack();
+Diagnosis ExplainEmptyFile(std::string_view fileName);
+Diagnosis ExplainPartialProgram();
+
+// A retry warning while the tool still retries: short enough for the status label ("No answer
+// (3/10)"), and whole for its tooltip ("Connecting: the board does not answer (attempt 3 of 10)").
+std::string RetryCaption(const Diagnosis& diagnosis);
+std::string RetrySentence(const Diagnosis& diagnosis);
 
 } // namespace trevanic

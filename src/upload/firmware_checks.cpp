@@ -139,6 +139,16 @@ void CheckEspImage(int boardIndex, std::string_view startAddress, std::string_vi
 
 } // namespace
 
+FirmwareFacts FactsOf(int boardIndex, const FirmwareImage& image) {
+    FirmwareFacts facts;
+    facts.empty = image.state == FileState::Read && image.bytes.empty();
+    if (boardIndex == 0 && image.state == FileState::Read && !facts.empty) {
+        const HexSummary hex = ReadIntelHex(image.bytes);
+        facts.beyondApplicationArea = hex.valid && hex.endAddress > kAtmega328pApplicationBytes;
+    }
+    return facts;
+}
+
 std::vector<std::string> CheckFirmware(int boardIndex, std::string_view startAddress,
                                        std::string_view fileName, const FirmwareImage& image) {
     std::vector<std::string> findings;

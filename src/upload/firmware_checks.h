@@ -32,6 +32,14 @@ inline constexpr std::uint64_t kLargestFlashBytes = 4 * 1024 * 1024;
 // first, or at 0x1000 in a merged image), also as Intel HEX, which esptool turns into the image it
 // writes from the command's address on; board 2 also wants an address that suits the image: an
 // ESP-IDF application (known by its description) not at 0x0 or 0x1000, a merged image at 0x0.
+// What the checks tell the run's verdict: a file the board cannot end up holding, and one that
+// holds nothing, whatever the tool says of them.
+struct FirmwareFacts {
+    bool beyondApplicationArea = false; // Uno/Nano: data past 0x7DFF, where the bootloader refuses writes
+    bool empty = false;
+};
+FirmwareFacts FactsOf(int boardIndex, const FirmwareImage& image);
+
 std::vector<std::string> CheckFirmware(int boardIndex, std::string_view startAddress,
                                        std::string_view fileName, const FirmwareImage& image);
 

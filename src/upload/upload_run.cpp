@@ -9,6 +9,7 @@
 #include "upload/upload_verdict.h"
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace trevanic {
@@ -27,8 +28,6 @@ RunVerdict RunVerdictOf(const RunResult& result) {
     return RunVerdict::NoVerdict;
 }
 
-constexpr std::string_view kNotReadBack =
-    "The flash was not read back after writing. Turn on \"Verify after writing\" to check it.";
 constexpr std::string_view kReadBackMatches = "The flash was read back and matches the file.";
 constexpr std::string_view kReadBackDiffers = "The board's flash was read back and differs from the file.";
 constexpr std::string_view kReadBackIncomplete =
@@ -61,6 +60,7 @@ void UploadRun::Prepare() {
     FirmwareImage image;
     Attempt([&] { image = system_.ReadFirmware(FirmwarePath(request, order_.platform)); });
     findings_ = CheckFirmware(request.boardIndex, request.startAddress, request.fileName, image);
+    facts_ = FactsOf(request.boardIndex, image);
     Attempt([&] {
         for (auto& finding : MissingToolFindings(request.boardIndex, toolsUsed_, order_.platform, tools_))
             findings_.push_back(std::move(finding));
@@ -101,11 +101,17 @@ DiagnosisContext UploadRun::ContextForDiagnosis() {
             Attempt([&] { ports = names(); });
         return ports;
     };
-    context.portHolder = [&system = system_, port = order_.request.port] {
-        std::string holder;
-        Attempt([&] { holder = system.PortHolder(port); });
-        return holder;
+    // Looked up once a run, however many retry lines ask.
+    context.portHolder = [&system = system_, port = order_.request.port,
+                          known = std::make_shared<std::optional<std::string>>()] {
+        if (!*known) {
+            std::string holder;
+            Attempt([&] { holder = system.PortHolder(port); });
+            *known = holder;
+        }
+        return **known;
     };
+    context.commandLine = commandLine_;
     return context;
 }
 
@@ -156,6 +162,7 @@ RunOutcome UploadRun::OutcomeOf(const RunResult& last, Phase phase) {
     outcome.ending = last;
     if (cancelRequested_ && !last.ExitedCleanly()) {
         outcome.verdict = RunVerdict::Cancelled;
+        outcome.caveat = ExplainPartialProgram();
         return outcome;
     }
     outcome.verdict = RunVerdictOf(last);
@@ -166,6 +173,18 @@ RunOutcome UploadRun::OutcomeOf(const RunResult& last, Phase phase) {
         // not run says nothing about the board.
         if (!last.ExitedCleanly() && !outcome.cause)
             outcome.cause = ExplainReadBackIncomplete();
+    }
+    // The bootloader keeps its own area: whatever the tool says, the board does not hold the file.
+    if (facts_.beyondApplicationArea) {
+        outcome.verdict = RunVerdict::Failed;
+        if (!outcome.cause || last.ExitedCleanly())
+            outcome.cause = ExplainBeyondApplicationArea(order_.request.fileName);
+    }
+    if (outcome.verdict == RunVerdict::Ok) {
+        if (facts_.empty)
+            outcome.caveat = ExplainEmptyFile(order_.request.fileName);
+        else if (order_.request.boardIndex == 0 && !outcome.readBack)
+            outcome.caveat = ExplainNotReadBack();
     }
     return outcome;
 }
@@ -187,12 +206,8 @@ void UploadRun::AddClosingNotes(const RunResult& last, Phase phase) {
             observer_.RunNote(std::string(kReadBackIncomplete));
         return;
     }
-    if (!writtenCleanly)
-        return;
-    if (order_.request.boardIndex == 0)
-        observer_.RunNote(std::string(kNotReadBack));
     // esptool reaches its end only through "Hash of data verified": it checks every write itself.
-    else if (progress_->Current().stage != Stage::Done)
+    if (writtenCleanly && order_.request.boardIndex != 0 && progress_->Current().stage != Stage::Done)
         observer_.RunNote(std::string(kHashNotVerified));
 }
 

@@ -3,6 +3,7 @@
 
 #include "upload/command.h"
 #include "upload/diagnosis.h"
+#include "upload/firmware_checks.h"
 #include "upload/process_runner.h"
 #include "upload/system_facts.h"
 #include "upload/tool_locator.h"
@@ -32,8 +33,11 @@ enum class RunVerdict { Ok, Failed, Cancelled, NoVerdict };
 struct RunOutcome {
     RunVerdict verdict = RunVerdict::NoVerdict;
     std::optional<Diagnosis> cause; // why it failed; none for a clean run or a cancel
-    RunResult ending;               // of the last tool that ran
-    bool readBack = false;          // the flash was read back and matched the file
+    // What a verdict that is no failure must still say: a write not read back, an empty file, a
+    // cancel that may have left part of a program.
+    std::optional<Diagnosis> caveat;
+    RunResult ending;      // of the last tool that ran
+    bool readBack = false; // the flash was read back and matched the file
 };
 
 // What an upload tells the one who shows it. Every call comes from the event loop.
@@ -107,6 +111,7 @@ private:
     Command command_;
     std::string commandLine_;
     std::vector<std::string> findings_;
+    FirmwareFacts facts_;
 
     Phase phase_ = Phase::Idle;
     bool cancelRequested_ = false;

@@ -13,15 +13,24 @@ namespace trevanic {
 namespace {
 
 DiagnosisContext LinuxContext() {
-    return {Platform::Posix, "/dev/ttyUSB0", "alice",
+    return {Platform::Posix,
+            "/dev/ttyUSB0",
+            "alice",
             [] {
                 return std::vector<std::string>{"ttyUSB1", "ttyACM0"};
             },
-            [] { return std::string("screen (process 4242)"); }};
+            [] { return std::string("screen (process 4242)"); },
+            "/usr/bin/avrdude -C/etc/avrdude.conf -v -V -patmega328p -carduino -P/dev/ttyUSB0 -b115200 -D "
+            "-Uflash:w:/home/alice/blink.hex:i"};
 }
 
 DiagnosisContext WindowsContext() {
-    return {Platform::Windows, "COM3", "", [] { return std::vector<std::string>{"COM4"}; }, {}};
+    return {Platform::Windows, "COM3", "", [] { return std::vector<std::string>{"COM4"}; }, {}, ""};
+}
+
+DiagnosisContext WithoutHolder(DiagnosisContext context) {
+    context.portHolder = [] { return std::string(); };
+    return context;
 }
 
 std::optional<Diagnosis> DiagnosisOfLine(ToolKind tool, const DiagnosisContext& context,
@@ -154,18 +163,29 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Board, OutputLineTest,
     ::testing::Values(
-        LineCase{"Avrdude7NotInSync",
+        LineCase{
+            "Avrdude7NotInSync",
+            A,
+            WithoutHolder(LinuxContext()),
+            "avrdude stk500_getsync() warning: attempt 1 of 10: not in sync: resp=0x00",
+            Cause::BoardNotAnswering,
+            // The old Nano bootloader cannot be reached by the board's command: the same
+            // command at its speed, to run by hand.
+            {"/dev/ttyUSB0", "reset", "57600", "burn the new bootloader",
+             "/usr/bin/avrdude -C/etc/avrdude.conf -v -V -patmega328p -carduino -P/dev/ttyUSB0 -b57600 -D "
+             "-Uflash:w:/home/alice/blink.hex:i"}},
+        LineCase{"NotInSyncWhileAnotherProgramReadsThePort",
                  A,
                  LinuxContext(),
                  "avrdude stk500_getsync() warning: attempt 1 of 10: not in sync: resp=0x00",
                  Cause::BoardNotAnswering,
-                 {"/dev/ttyUSB0", "reset", "57600"}},
+                 {"screen (process 4242) has the port open", "Close that program"}},
         LineCase{"Avrdude6NotResponding",
                  A,
                  WindowsContext(),
                  "avrdude: stk500_recv(): programmer is not responding",
                  Cause::BoardNotAnswering,
-                 {"COM3"}},
+                 {"COM3", "If a serial monitor or another program has the port open, close it."}},
         LineCase{"ExpectedSignature",
                  A,
                  LinuxContext(),
@@ -345,11 +365,14 @@ TEST(DiagnosisWordsTest, TheMachineIsAskedOnlyForTheCauseThatNeedsIt) {
         ++holderLookups;
         return std::string("screen (process 4242)");
     };
-    DiagnosisOfLine(A, context, "avrdude: stk500_getsync() attempt 1 of 10: not in sync: resp=0x00");
+    DiagnosisOfLine(A, context, "avrdude: Version 7.1");
     EXPECT_EQ(portLookups + holderLookups, 0);
+    // A silent board is most often a port that another program reads.
+    DiagnosisOfLine(A, context, "avrdude: stk500_getsync() attempt 1 of 10: not in sync: resp=0x00");
+    EXPECT_EQ(holderLookups, 1);
     DiagnosisOfLine(A, context,
                     "avrdude ser_open() OS error: cannot open port /dev/ttyUSB0: Device or resource busy");
-    EXPECT_EQ(holderLookups, 1);
+    EXPECT_EQ(holderLookups, 2);
     EXPECT_EQ(portLookups, 0);
 }
 
@@ -375,9 +398,29 @@ TEST(DiagnosisWatcherTest, NamesTheFirstCauseAsSoonAsItsLineEnds) {
     ASSERT_TRUE(found);
     EXPECT_EQ(found->cause, Cause::BoardNotAnswering);
     EXPECT_EQ(watcher.Found(), found);
-    // avrdude keeps trying; the same cause is not announced again.
-    EXPECT_FALSE(watcher.Feed(kNotInSync + "\n"));
-    EXPECT_EQ(watcher.Finish(RunResult::Exited(1)), found);
+}
+
+// avrdude keeps trying: each attempt is counted, the lines between them change nothing.
+TEST(DiagnosisWatcherTest, CountsTheAttemptsOfARetryingTool) {
+    DiagnosisWatcher watcher(A, LinuxContext());
+    const struct {
+        std::string line;
+        bool changes;
+        int attempt;
+    } lines[] = {
+        {"avrdude: stk500_recv(): programmer is not responding", true, 0},
+        {"avrdude: stk500_getsync() attempt 1 of 10: not in sync: resp=0x00", true, 1},
+        {"avrdude: stk500_recv(): programmer is not responding", false, 1},
+        {"avrdude stk500_getsync() warning: attempt 3 of 10: not in sync: resp=0x00", true, 3},
+        {"avrdude: stk500_getsync() attempt 3 of 10: not in sync: resp=0x00", false, 3},
+    };
+    for (const auto& l : lines) {
+        EXPECT_EQ(watcher.Feed(l.line + "\n").has_value(), l.changes) << l.line;
+        ASSERT_TRUE(watcher.Found());
+        EXPECT_EQ(watcher.Found()->attempt, l.attempt) << l.line;
+        EXPECT_EQ(watcher.Found()->attempts, l.attempt == 0 ? 0 : 10) << l.line;
+    }
+    EXPECT_EQ(watcher.Finish(RunResult::Exited(1))->attempt, 3);
 }
 
 // A retry warning is provisional: a firm cause that follows takes its place, and a firm cause is

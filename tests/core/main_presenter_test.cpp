@@ -2,13 +2,16 @@
 #include "fakes/fake_main_view.h"
 #include "fakes/fake_services.h"
 #include "fakes/fake_tool_probe.h"
+#include "intel_hex_fixture.h"
 #include "ui/main_presenter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <regex>
 
 namespace trevanic {
 namespace {
@@ -59,6 +62,14 @@ public:
         Presenter().BoardBoxFocusIn();
         ChooseBoard(board);
         ChooseFile("C:\\fw\\" + file, file);
+    }
+
+    // The status tooltip without its last line, the hint that opens the log, which is always there.
+    std::string Tooltip() const {
+        const std::string hint = "Click here or press Ctrl+L to see the log.";
+        const std::string& tip = view.statusTooltip;
+        EXPECT_TRUE(tip.ends_with(hint)) << tip;
+        return tip.size() > hint.size() ? tip.substr(0, tip.size() - hint.size() - 1) : std::string();
     }
 
     FakeMainView view;
@@ -490,7 +501,7 @@ TEST_F(MainWindowTest, APressThatCannotRunPointsToWhatIsMissing) {
         Presenter().Upload();
         EXPECT_TRUE(runner.commands.empty()) << c.name;
         EXPECT_EQ(view.statusCaption, "") << c.name;
-        EXPECT_EQ(view.statusTooltip, "") << c.name;
+        EXPECT_EQ(Tooltip(), "") << c.name;
         EXPECT_EQ(view.hintedInput, c.pointsTo) << c.name;
         EXPECT_NE(view.hint.find(c.hint), std::string::npos) << c.name << ": " << view.hint;
         EXPECT_EQ(console.begun, begun) << c.name;
@@ -581,6 +592,23 @@ TEST_F(MainWindowTest, TheConsolesButtonStopsARunAndEscapeNever) {
     Presenter().StopOrClosePressed();
     EXPECT_TRUE(console.hidden);
     EXPECT_EQ(runner.cancels, 1);
+}
+
+// The log can be seen again after the console was closed, and the Verify option before any run.
+TEST_F(MainWindowTest, TheStatusLabelOpensTheLog) {
+    Load();
+    EXPECT_EQ(view.statusTooltip, "Click here or press Ctrl+L to see the log.");
+    Presenter().ShowLog();
+    EXPECT_EQ(console.shown, 1);
+    EXPECT_EQ(console.begun, 0);
+    PrepareUpload(0, 0);
+    Presenter().Upload();
+    runner.End(RunResult::Exited(1));
+    Presenter().StopOrClosePressed();
+    ASSERT_TRUE(console.hidden);
+    Presenter().ShowLog();
+    EXPECT_FALSE(console.hidden);
+    EXPECT_EQ(console.notes.front(), Presenter().CommandLine());
 }
 
 TEST_F(MainWindowTest, ALogThatCouldNotBeSavedIsSaidInTheLog) {
@@ -705,6 +733,114 @@ TEST_F(MainWindowTest, AFirmCauseReplacesTheRetryWarning) {
     EXPECT_EQ(view.statusTooltip.find("does not answer"), std::string::npos) << view.statusTooltip;
 }
 
+// While avrdude still retries, the label says why it waits, in words that fit it; the tooltip
+// says it whole. Once the board answers, the stage is the news again.
+TEST_F(MainWindowTest, TheLabelSaysWhyTheToolStillWaits) {
+    PrepareUpload(0, 0);
+    Presenter().Upload();
+    runner.Output("avrdude: stk500_getsync() attempt 1 of 10: not in sync: resp=0x00\n");
+    EXPECT_EQ(view.statusCaption, "No answer (1/10)");
+    EXPECT_EQ(view.statusTooltip.rfind("Connecting: the board does not answer (attempt 1 of 10)\n", 0), 0u)
+        << view.statusTooltip;
+    runner.Output("avrdude: stk500_recv(): programmer is not responding\n"
+                  "avrdude: stk500_getsync() attempt 3 of 10: not in sync: resp=0x00\n");
+    EXPECT_EQ(view.statusCaption, "No answer (3/10)");
+    EXPECT_EQ(view.statusColour, kDarkGreen);
+    EXPECT_EQ(std::count_if(console.notes.begin(), console.notes.end(),
+                            [](const std::string& note) { return note.starts_with(">> The board"); }),
+              1)
+        << "the log explains a cause once, not at every attempt";
+    runner.Output("avrdude: AVR device initialized and ready to accept instructions\n\nWriting | " +
+                  std::string(21, '#'));
+    EXPECT_EQ(view.statusCaption, "Writing 42 %");
+}
+
+// The log ends with the verdict and then what to know of it, whatever was said during the run.
+TEST_F(MainWindowTest, TheExplanationIsTheLastBlockOfTheLog) {
+    const struct {
+        const char* name;
+        int board;
+        std::string file;
+        std::string bytes;
+        std::string output;
+        RunResult ending;
+        std::string verdict;
+        std::string lastBlockHas;
+    } cases[] = {
+        {"a silent board", 0, "blink.hex", test::HexFileOf(64),
+         "avrdude: stk500_getsync() attempt 1 of 10: not in sync: resp=0x00\n"
+         "avrdude: stk500_getsync() attempt 10 of 10: not in sync: resp=0x00\navrdude done.  Thank you.\n",
+         RunResult::Exited(1), "Upload failed", ">> The board on COM5 does not answer."},
+        // Green, with what it does not prove, and the finding that still matters.
+        {"an application written at 0x0000", 2, "app.bin",
+         std::string("\xE9\x06\x02\x20", 4) + std::string(0x1C, '\x11') + "\x32\x54\xCD\xAB",
+         "Hash of data verified.\nLeaving...\n", RunResult::Exited(0), "Upload OK",
+         ">> The file \"app.bin\" is an application image"},
+        {"verify off", 0, "blink.hex", test::HexFileOf(64), "avrdude done.  Thank you.\n",
+         RunResult::Exited(0), "Upload OK", ">> The flash was written but not read back.\n>> To compare it"},
+    };
+    for (const auto& c : cases) {
+        PrepareUpload(1, c.board, c.file);
+        system.files["C:\\fw\\" + c.file] = c.bytes;
+        view.addressText = "0x0000";
+        Presenter().Upload();
+        runner.Output(c.output);
+        runner.End(c.ending);
+        EXPECT_EQ(view.statusCaption, c.verdict) << c.name;
+        ASSERT_GE(console.notes.size(), 2u) << c.name;
+        EXPECT_EQ(console.notes[console.notes.size() - 2], c.verdict) << c.name;
+        EXPECT_NE(console.notes.back().find(c.lastBlockHas), std::string::npos) << c.name << ":\n"
+                                                                                << console.notes.back();
+        EXPECT_EQ(Tooltip(), std::regex_replace(console.notes.back(), std::regex("(^|\n)>> "), "$1"))
+            << c.name;
+    }
+}
+
+// A green verdict for a board that cannot hold the file would be a failure reported as success.
+TEST_F(MainWindowTest, DataPastTheApplicationAreaFailsWhateverTheToolSays) {
+    PrepareUpload(0, 0, "big.hex");
+    system.files["C:\\fw\\big.hex"] = test::HexFileOf(0x7E00 + 100);
+    Presenter().Upload();
+    runner.End(RunResult::Exited(0));
+    EXPECT_EQ(view.statusCaption, "Upload failed");
+    EXPECT_EQ(view.statusColour, kRed);
+    EXPECT_NE(view.statusTooltip.find("in the bootloader's area"), std::string::npos) << view.statusTooltip;
+
+    system.files["C:\\fw\\big.hex"] = test::HexFileOf(0x7E00);
+    Presenter().Upload();
+    runner.End(RunResult::Exited(0));
+    EXPECT_EQ(view.statusCaption, "Upload OK");
+}
+
+// The tool's status decides; what it means is said beside the verdict.
+TEST_F(MainWindowTest, WhatAVerdictMustStillSay) {
+    const struct {
+        const char* name;
+        int board;
+        std::string bytes;
+        bool cancel;
+        RunResult ending;
+        std::string verdict;
+        std::string says;
+    } cases[] = {
+        {"an empty file esptool takes", 2, "", false, RunResult::Exited(0), "Upload OK",
+         "The file \"fw.bin\" is empty: nothing was written."},
+        {"a cancel", 0, test::HexFileOf(64), true, RunResult::Cancelled(), "Upload cancelled",
+         "the board may hold part of the program"},
+    };
+    for (const auto& c : cases) {
+        PrepareUpload(0, c.board, "fw.bin");
+        system.files["C:\\fw\\fw.bin"] = c.bytes;
+        Presenter().Upload();
+        if (c.cancel)
+            Presenter().CancelPressed();
+        runner.End(c.ending);
+        EXPECT_EQ(view.statusCaption, c.verdict) << c.name;
+        EXPECT_NE(view.statusTooltip.find(c.says), std::string::npos) << c.name << ": " << view.statusTooltip;
+        EXPECT_TRUE(console.HasNoteContaining(c.says)) << c.name;
+    }
+}
+
 // --- checks before the run -------------------------------------------------------------------
 
 TEST_F(MainWindowTest, FindingsAboutTheFileComeBeforeTheToolsOutputAndNeverStopIt) {
@@ -715,7 +851,7 @@ TEST_F(MainWindowTest, FindingsAboutTheFileComeBeforeTheToolsOutputAndNeverStopI
     EXPECT_EQ(console.notes[0], Presenter().CommandLine());
     EXPECT_EQ(console.notes[1].rfind("Check: ", 0), 0u) << console.notes[1];
     EXPECT_NE(console.notes[1].find("notes.hex"), std::string::npos);
-    EXPECT_EQ(view.statusTooltip, console.notes[1].substr(7));
+    EXPECT_EQ(Tooltip(), console.notes[1].substr(7));
     EXPECT_EQ(runner.commands.size(), 1u);
 }
 
@@ -723,7 +859,7 @@ TEST_F(MainWindowTest, AGoodFileGivesNoFinding) {
     PrepareUpload(0, 0, "blink.hex");
     system.files["C:\\fw\\blink.hex"] = ":0400000001020304F2\n:00000001FF\n";
     Presenter().Upload();
-    EXPECT_EQ(view.statusTooltip, "");
+    EXPECT_EQ(Tooltip(), "");
     EXPECT_FALSE(console.HasNoteContaining("Check: "));
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace trevanic {
 namespace {
 
@@ -33,6 +35,38 @@ TEST(CentredInside, FollowsAWorkAreaThatDoesNotStartAtZero) {
     const ScreenRect secondScreen{1920, -200, 1280, 1024};
     EXPECT_EQ(CentredInside({1800, -300, 400, 200}, 300, 100, secondScreen),
               (ScreenRect{1920, -200, 300, 100}));
+}
+
+// The console stands beside the main window, which it must not hide while a run is watched.
+TEST(BesideInside, KeepsTheOwnerInSight) {
+    const struct {
+        const char* name;
+        ScreenRect owner;
+        ScreenRect expected;
+    } cases[] = {
+        {"room on the right", {100, 200, 360, 180}, {460, 200, 720, 440}},
+        {"owner at the right edge: left", {1500, 200, 360, 180}, {780, 200, 720, 440}},
+        {"owner in the middle of a narrow area: below", {600, 100, 360, 180}, {580, 280, 720, 440}},
+        {"owner low on the screen: raised to fit", {100, 900, 360, 180}, {460, 600, 720, 440}},
+        {"owner partly off the right edge, room left", {1700, 200, 360, 180}, {980, 200, 720, 440}},
+    };
+    const ScreenRect wide{0, 0, 1920, 1040};
+    const ScreenRect narrow{0, 0, 1300, 1040};
+    for (const auto& c : cases) {
+        const ScreenRect& area =
+            std::string_view(c.name).find("narrow") != std::string_view::npos ? narrow : wide;
+        EXPECT_EQ(BesideInside(c.owner, 720, 440, area), c.expected) << c.name;
+    }
+}
+
+TEST(BesideInside, WithoutRoomCoversAsLittleAsItCan) {
+    const ScreenRect small{0, 0, 1024, 600};
+    // A main window in the middle of a small screen: more room on the right than below.
+    const ScreenRect placed = BesideInside({300, 200, 360, 180}, 720, 440, small);
+    EXPECT_EQ(placed, (ScreenRect{304, 160, 720, 440}));
+    // Always inside the area.
+    EXPECT_GE(placed.left, 0);
+    EXPECT_LE(placed.left + placed.width, 1024);
 }
 
 } // namespace

@@ -118,6 +118,7 @@ public:
     bool running = false; // shows Cancel
     bool verifyChecked = false;
     bool hidden = false;
+    int shown = 0;
 
     void Begin(const std::string& newTitle, const std::string& newLogFileName) override {
         ++begun;
@@ -136,6 +137,10 @@ public:
     void SetStopOrCloseCaption(const std::string& caption) override { running = caption == "Cancel"; }
     void SetVerifyChecked(bool checked) override { verifyChecked = checked; }
     void Hide() override { hidden = true; }
+    void Show() override {
+        hidden = false;
+        ++shown;
+    }
 
     bool HasNoteContaining(std::string_view text) const {
         return std::any_of(notes.begin(), notes.end(),

@@ -181,8 +181,10 @@ private slots:
                               &status, QAccessible::DescriptionChanged)) != heard.end());
         QCOMPARE(Name(status), "Status");
         QVERIFY2(Description(status).startsWith(verdict), qPrintable(Description(status)));
-        if (!status.toolTip().isEmpty())
-            QVERIFY(Description(status).endsWith(status.toolTip()));
+        // Then what the tooltip says of it, without the tooltip's last line on opening the log.
+        const QString cause = Description(status).section('\n', 1);
+        QVERIFY2(!cause.isEmpty() && status.toolTip().startsWith(cause + '\n'),
+                 qPrintable(Description(status)));
     }
 
     // When a change is news is the presenter's rule; the window speaks only what it is told to.

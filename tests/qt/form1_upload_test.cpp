@@ -107,10 +107,12 @@ private slots:
         PressUpload();
         QTRY_COMPARE(Status(), status);
         const QString tools = application_.filePath("tools");
+        // The log ends with the verdict and what it must still say.
         const QString closing =
             exitStatus == 0
-                ? "The flash was not read back after writing. Turn on \"Verify after writing\" to "
-                  "check it.\nUpload OK\n"
+                ? "Upload OK\n>> The flash was written but not read back.\n>> To compare it with the "
+                  "file, turn on \"Verify after writing\" in the console window (click the status "
+                  "label to open it).\n"
                 : "Upload failed\n";
         QCOMPARE(ConsoleText(), tools + "/avrdude -C" + tools +
                                     "/avrdude.conf -v -V -patmega328p -carduino -P/dev/ttyUSB0 -b115200 -D "
