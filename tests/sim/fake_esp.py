@@ -45,10 +45,12 @@ FAULTS = {
     "stop-mid-write": "stops answering anything after the first block of flash data",
 }
 
+# What the ESP32's ROM prints after a reset, by fault. An ESP8266 in the wrong mode is played as a
+# silent board: esptool 4.8.1 does not look for its boot text.
 BOOT_TEXT = {
-    "wrong-boot-mode": b"ets Jun  8 2016 00:22:57\r\n\r\nrst:0x1 (POWERON_RESET),boot:0x13 "
+    ("esp32", "wrong-boot-mode"): b"ets Jun  8 2016 00:22:57\r\n\r\nrst:0x1 (POWERON_RESET),boot:0x13 "
     b"(SPI_FAST_FLASH_BOOT)\r\nflash read err, 1000\r\n",
-    "download-no-sync": b"ets Jun  8 2016 00:22:57\r\n\r\nrst:0x1 (POWERON_RESET),boot:0x3 "
+    ("esp32", "download-no-sync"): b"ets Jun  8 2016 00:22:57\r\n\r\nrst:0x1 (POWERON_RESET),boot:0x3 "
     b"(DOWNLOAD_BOOT(UART0/UART1/SDIO_REI_REO_V2))\r\nwaiting for download\r\n",
 }
 
@@ -154,7 +156,7 @@ class Board:
 
     def boot(self):
         """A flush of the input alone is how esptool resets the chip: the ROM prints its boot text."""
-        text = BOOT_TEXT.get(self.fault)
+        text = BOOT_TEXT.get((self.chip.name, self.fault))
         if text:
             self.trace("reset: boot text")
             self.send(text)
