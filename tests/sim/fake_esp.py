@@ -141,10 +141,13 @@ class Board:
         self.blocks_written = 0
         self.corrupted = False
         self.gone_quiet = False
+        self.paced = args.paced
+        self.baud = 115200
 
     # The ROM after a reset: a pty carries none, so a sync is taken as the start of a new session.
     def reset_to_rom(self):
         self.stub = False
+        self.baud = 115200
         self.inflater = None
         self.spi = {}
 
@@ -169,6 +172,9 @@ class Board:
             return
         op, size, _checksum = struct.unpack_from("<BHI", packet, 1)
         data = packet[8 : 8 + size]
+        if self.paced:
+            # The time its bytes take on the wire, framing left out.
+            time.sleep(len(packet) * 10 / self.baud)
         self.trace("request 0x%02X, %d bytes" % (op, len(data)))
         handler = {
             SYNC: self.on_sync,
@@ -177,7 +183,7 @@ class Board:
             MEM_BEGIN: self.on_ack,
             MEM_DATA: self.on_ack,
             MEM_END: self.on_mem_end,
-            CHANGE_BAUDRATE: self.on_ack,
+            CHANGE_BAUDRATE: self.on_change_baudrate,
             SPI_SET_PARAMS: self.on_ack,
             SPI_ATTACH: self.on_ack,
             FLASH_BEGIN: self.on_flash_begin,
@@ -195,6 +201,10 @@ class Board:
 
     def on_ack(self, op, _data):
         self.reply(op)
+
+    def on_change_baudrate(self, op, data):
+        self.reply(op)
+        (self.baud,) = struct.unpack_from("<I", data)
 
     def on_sync(self, op, _data):
         self.reset_to_rom()
@@ -305,6 +315,8 @@ def parse_arguments():
     parser.add_argument("--link", help="also make this path a symlink to the pty (removed on exit)")
     parser.add_argument("--flash-out", help="write the 4 MB flash here after each write and on exit")
     parser.add_argument("--fail", choices=sorted(FAULTS), help="behave like a broken board")
+    parser.add_argument("--paced", action="store_true", help="answer a request no sooner than a real "
+                        "line carries it: 10 bits a byte at 115200 baud, or the rate esptool changed to")
     parser.add_argument("--trace", action="store_true", help="log requests on stderr")
     args = parser.parse_args()
     if args.mac is None:
