@@ -41,6 +41,7 @@ enum class Layout {
     BothBoards, // tools/upload.py, tools/esptool/ (upload.py's), tools/python3/python3, tools/esp32/esptool
     EsptoolProgram, // tools/esptool is the ESP32's program, as before there was a layout for both boards
     OnThePath,      // no tools folder; esptool on the PATH
+    UploadPyAlone,  // tools/upload.py and tools/python3/python3, as a new user copies them first
 };
 
 enum class Image { Random, Bootloader, IntelHex, Empty };
@@ -171,6 +172,10 @@ class EspUploadTest : public QObject {
         case Layout::OnThePath:
             return QDir().mkpath(ApplicationFolder(layout)) &&
                    WriteExecutable(pathFolder_ + "/esptool", Launcher());
+        case Layout::UploadPyAlone:
+            return QDir().mkpath(tools) &&
+                   QFile::copy(thirdParty_ + "/esp8266-upload/upload.py", tools + "/upload.py") &&
+                   Link(python_, tools + "/python3/python3");
         }
         return false;
     }
@@ -290,6 +295,9 @@ class EspUploadTest : public QObject {
             QVERIFY2(!log.contains(">> "), qPrintable(log));
         }
 
+        if (layout == Layout::UploadPyAlone)
+            QVERIFY2(log.contains("Check: " + ApplicationFolder(layout) + "/tools/esptool is missing"),
+                     qPrintable(log));
         if (cancel) {
             QVERIFY2(ProcessesWith(Esptool()).isEmpty(), qPrintable(ProcessesWith(Esptool()).join('\n')));
             QVERIFY2(ProcessesWith(ApplicationFolder(layout)).isEmpty(),
@@ -363,7 +371,8 @@ private slots:
         // A reset that only waits: on a pseudo-terminal esptool would otherwise read the boot text
         // before the board could send it. The command line stays the board's.
         QVERIFY(WriteFile(resetConfig_, "[esptool]\ncustom_reset_sequence = W0.1\n"));
-        for (const Layout layout : {Layout::BothBoards, Layout::EsptoolProgram, Layout::OnThePath})
+        for (const Layout layout :
+             {Layout::BothBoards, Layout::EsptoolProgram, Layout::OnThePath, Layout::UploadPyAlone})
             QVERIFY(LayOut(layout));
     }
 
@@ -462,6 +471,12 @@ private slots:
             << "stop-mid-write" << false << "" << int(Image::Random) << 60000 << false << failed
             << "StopIteration"
             << "stopped answering in the middle of the write";
+        // The check names the missing folder before the run, and the run's end says what it means.
+        QTest::newRow("upload.py without its esptool folder")
+            << int(Layout::UploadPyAlone) << "esp8266"
+            << "" << false << "" << int(Image::Random) << 4000 << false << failed
+            << "pyserial or esptool directories not found"
+            << "upload.py cannot load esptool or pyserial";
         QTest::newRow("cancelled while writing")
             << int(both) << "esp8266"
             << "slow-write" << false << "" << int(Image::Random) << 400000 << true << "Upload cancelled"
