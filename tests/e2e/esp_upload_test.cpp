@@ -299,9 +299,8 @@ class EspUploadTest : public QObject {
             QVERIFY2(log.contains("Check: " + ApplicationFolder(layout) + "/tools/esptool is missing"),
                      qPrintable(log));
         if (cancel) {
-            QVERIFY2(ProcessesWith(Esptool()).isEmpty(), qPrintable(ProcessesWith(Esptool()).join('\n')));
-            QVERIFY2(ProcessesWith(ApplicationFolder(layout)).isEmpty(),
-                     qPrintable(ProcessesWith(ApplicationFolder(layout)).join('\n')));
+            // Every program of the run names the file (the launcher, Python, esptool); nothing else does.
+            QVERIFY2(ProcessesWith(file).isEmpty(), qPrintable(ProcessesWith(file).join('\n')));
             QVERIFY(PortIsFree(board_.device()));
             return;
         }
