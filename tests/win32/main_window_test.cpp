@@ -365,8 +365,8 @@ TEST_F(MainWindowTest, AToolThatDoesNotExistIsAFailedUpload) {
     EXPECT_TRUE(IsWindowEnabled(window->Handle()));
     const std::string finding =
         app.Utf8() +
-        "\\tools\\esptool.exe is missing: put esptool.exe (esptool for Windows) into the "
-        "tools folder " +
+        "\\tools\\esptool.exe is missing: put esptool.exe from the esptool release for Windows "
+        "(github.com/espressif/esptool/releases) into the tools folder " +
         app.Utf8() + "\\tools.";
     EXPECT_NE(TooltipOf(Label1).find(finding), std::string::npos) << TooltipOf(Label1);
 }
