@@ -12,6 +12,8 @@ namespace trevanic::bench {
 Rows StartUp(int runs, const char* platform, const std::string& label);
 // 30 KiB into the paced simulated Uno through the window against avrdude alone.
 Rows FlashOverhead(const QString& root, int runs);
+// 1 MB into the paced simulated ESP32 through the window against the real esptool alone.
+Rows EspFlashOverhead(const QString& root, int runs);
 // The port box's refill on focus with 1, 16 and 200 ports.
 Rows PortRefresh(int calls);
 // A tool writing `megabytes` of output ("lines" or "long") through the window and its console.

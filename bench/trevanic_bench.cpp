@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     const QString root = home.path();
     std::fprintf(stderr, "flash overhead...\n");
     add(FlashOverhead(root, quick ? 2 : 5));
+    add(EspFlashOverhead(root, quick ? 2 : 5));
     std::fprintf(stderr, "port refresh...\n");
     add(PortRefresh(quick ? 50 : 500));
     std::fprintf(stderr, "output flood...\n");

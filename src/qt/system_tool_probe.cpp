@@ -30,6 +30,15 @@ bool SystemToolProbe::IsExecutable(const std::string& path) {
     return file.isFile() && file.isExecutable();
 }
 
+bool SystemToolProbe::IsFolder(const std::string& path) {
+    return QFileInfo(FromPath(path)).isDir();
+}
+
+std::string SystemToolProbe::RealPath(const std::string& path) {
+    const QString real = QFileInfo(FromPath(path)).canonicalFilePath();
+    return real.isEmpty() ? path : ToPath(real);
+}
+
 std::optional<std::string> SystemToolProbe::FindOnPath(const std::string& name) {
     const QString found = QStandardPaths::findExecutable(FromPath(name));
     return found.isEmpty() ? std::nullopt : std::optional(ToPath(found));

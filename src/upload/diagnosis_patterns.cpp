@@ -33,12 +33,16 @@ constexpr struct {
 
 enum class Tools { Avrdude, Esp };
 
-// A line names the cause when it holds `text` and `alsoText`; the first row that matches counts.
+enum class Match { Part, WholeLine };
+
+// A line names the cause when it holds `text` and `alsoText` (or is `text`, for a whole-line row);
+// the first row that matches counts.
 constexpr struct {
     Cause cause;
     Tools tools;
     std::string_view text;
     std::string_view alsoText = {};
+    Match match = Match::Part;
 } kLinePatterns[] = {
     {Cause::BoardNotAnswering, Tools::Avrdude, "not in sync"},
     {Cause::BoardNotAnswering, Tools::Avrdude, "programmer is not responding"},
@@ -63,7 +67,29 @@ constexpr struct {
     {Cause::VerifyMismatch, Tools::Esp, "does not match data in flash"},
     // esptool's argument check opens the file: "argument <address> <filename>: [Errno 2] ...".
     {Cause::FirmwareVanished, Tools::Esp, "<filename>: [Errno"},
+    {Cause::EspNoSyncReply, Tools::Esp, "Download mode successfully detected", "no sync reply"},
+    {Cause::EspStoppedResponding, Tools::Esp, "The chip stopped responding"},
+    // Through upload.py a board that stops answering mid-write ends esptool's packet reader, and
+    // the traceback's last line is only this.
+    {Cause::EspStoppedResponding, Tools::Esp, "StopIteration", {}, Match::WholeLine},
+    {Cause::EspEmptyFile, Tools::Esp, "WARNING: File ", " is empty"},
+    {Cause::UploadPyHelpersMissing, Tools::Esp, "pyserial or esptool directories not found"},
+    // Any other error esptool stops on: as esptool words it, or as upload.py's traceback ends.
+    {Cause::EspToolError, Tools::Esp, "A fatal error occurred: "},
+    {Cause::EspToolError, Tools::Esp, "esptool.util.FatalError: "},
 };
+
+std::string_view WithoutTrailingSpace(std::string_view line) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    return line;
+}
+
+template <typename Pattern> bool Matches(const Pattern& pattern, std::string_view line) {
+    if (pattern.match == Match::WholeLine)
+        return WithoutTrailingSpace(line) == pattern.text;
+    return Contains(line, pattern.text) && Contains(line, pattern.alsoText);
+}
 
 bool Serves(Tools tools, ToolKind tool) {
     return (tools == Tools::Avrdude) == (tool == ToolKind::Avrdude);
@@ -87,8 +113,11 @@ std::optional<Cause> PortOpenCause(std::string_view line) {
 std::optional<Cause> CauseOfLine(ToolKind tool, std::string_view line) {
     if (const auto cause = PortOpenCause(line))
         return cause;
+    // esptool names the port that would not open and gives the reason on the next line.
+    if (Contains(line, "the port is busy or doesn't exist"))
+        return std::nullopt;
     for (const auto& pattern : kLinePatterns) {
-        if (Serves(pattern.tools, tool) && Contains(line, pattern.text) && Contains(line, pattern.alsoText))
+        if (Serves(pattern.tools, tool) && Matches(pattern, line))
             return pattern.cause;
     }
     return std::nullopt;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "upload/diagnosis_texts.h"
 
+#include "base/trimmed.h"
+
 #include <charconv>
 #include <tuple>
 #include <utility>
@@ -36,7 +38,9 @@ std::string_view WithoutClosingDot(std::string_view reason) {
 
 std::string SentenceWithReason(std::string_view sentence, std::string_view reason) {
     reason = WithoutClosingDot(reason);
-    return std::string(sentence) + (reason.empty() ? "" : ": " + std::string(reason)) + ".";
+    const bool endsSentence = !reason.empty() && (reason.back() == '!' || reason.back() == '?');
+    return std::string(sentence) + (reason.empty() ? "" : ": " + std::string(reason)) +
+           (endsSentence ? "" : ".");
 }
 
 // The file named in avrdude's "cannot open input file <path>: <reason>" or esptool's
@@ -165,6 +169,26 @@ Diagnosis PyserialMissing(const DiagnosisContext& context) {
     return {Cause::PyserialMissing, "Python's serial module (pyserial) is missing.", std::move(next)};
 }
 
+Diagnosis UploadPyHelpersMissing(const DiagnosisContext& context) {
+    std::string next =
+        context.platform == Platform::Posix
+            ? "Put the esptool folder of the ESP8266 Arduino core beside upload.py (tools/esptool/, holding "
+              "esptool.py and the esptool package) and install pyserial: sudo apt install python3-serial"
+            : "Put the esptool and pyserial folders from the tools folder of the ESP8266 Arduino core "
+              "beside upload.py in the tools folder.";
+    return {Cause::UploadPyHelpersMissing,
+            "upload.py cannot load esptool or pyserial: they are not beside it.", std::move(next)};
+}
+
+// The message of esptool's "A fatal error occurred: ..." or of upload.py's "esptool.util.FatalError: ...".
+std::string_view FatalMessage(std::string_view line) {
+    for (const std::string_view marker : {"A fatal error occurred: ", "FatalError: "}) {
+        if (const std::size_t at = line.find(marker); at != std::string_view::npos)
+            return Trimmed(line.substr(at + marker.size()));
+    }
+    return Trimmed(line);
+}
+
 } // namespace
 
 Diagnosis ExplainOutputCause(Cause cause, const DiagnosisContext& context, std::string_view line) {
@@ -196,6 +220,20 @@ Diagnosis ExplainOutputCause(Cause cause, const DiagnosisContext& context, std::
                 "Check the port and cable, then " + std::string(kHoldBoot)};
     case Cause::EspWrongChip:
         return WrongChip(line);
+    case Cause::EspNoSyncReply:
+        return {cause, "The board" + OnPort(context) + " is in download mode, but its answers do not arrive.",
+                "Check the cable and the USB adapter (its receive line), then try again."};
+    case Cause::EspStoppedResponding:
+        return {cause, "The board" + OnPort(context) + " stopped answering in the middle of the write.",
+                "Check the USB cable and the board's power supply, then upload again."};
+    case Cause::EspEmptyFile:
+        return {cause, "The firmware file is empty: nothing was written to the board.",
+                "Choose the firmware file your build made for this board."};
+    case Cause::EspToolError:
+        return {cause, SentenceWithReason("esptool stopped", FatalMessage(line)),
+                "Check the board, the port and the file, then try again."};
+    case Cause::UploadPyHelpersMissing:
+        return UploadPyHelpersMissing(context);
     case Cause::PyserialMissing:
         return PyserialMissing(context);
     case Cause::UploadPyMissing:

@@ -4,13 +4,32 @@
 #include "upload/command_builder.h"
 
 #include <charconv>
+#include <initializer_list>
 #include <string_view>
 
 namespace trevanic {
 
 namespace {
 
+std::string FolderOfPosixPath(const std::string& path) {
+    const std::size_t separator = path.find_last_of('/');
+    return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
 constexpr std::string_view kSystemAvrdudeConf = "/etc/avrdude.conf";
+// Where Debian's python3-serial puts pyserial for its python3.
+constexpr std::string_view kDebianPython = "/usr/bin/python3";
+constexpr std::string_view kDebianPyserial = "/usr/lib/python3/dist-packages/serial/__init__.py";
+
+// Where the Arduino IDE keeps the ESP8266 core's tools folder, whose upload.py, esptool and pyserial
+// the NodeMCU needs.
+std::string CoreToolsFolder(Platform platform) {
+    return platform == Platform::Windows
+               ? "the tools folder of the ESP8266 Arduino core "
+                 "(%LOCALAPPDATA%\\Arduino15\\packages\\esp8266\\hardware\\esp8266\\<version>\\tools)"
+               : "the tools folder of the ESP8266 Arduino core "
+                 "(~/.arduino15/packages/esp8266/hardware/esp8266/<version>/tools)";
+}
 
 enum class ToolFile { Avrdude, AvrdudeConf, Python, UploadPy, Esptool };
 
@@ -98,6 +117,18 @@ std::string ToolsFolderOr(ToolProbe& probe, std::string toolsFile, Search&& sear
     return search().value_or(std::move(toolsFile));
 }
 
+// The ESP32's esptool in the tools folder: tools/esptool when that is a file, else tools/esp32/esptool,
+// since tools/esptool may be the folder that upload.py loads esptool from.
+std::optional<std::string> ToolsFolderEsptool(ToolProbe& probe, const std::string& toolsEsptool) {
+    if (probe.IsFile(toolsEsptool))
+        return toolsEsptool;
+    const std::string inSubfolder =
+        FolderOfPosixPath(toolsEsptool) + "/" + std::string(kEsp32ToolsSubfolder) + "/esptool";
+    if (probe.IsFile(inSubfolder))
+        return inSubfolder;
+    return std::nullopt;
+}
+
 std::vector<NeededFile> NeededFiles(int boardIndex, const ToolPaths& tools) {
     switch (boardIndex) {
     case 0:
@@ -138,7 +169,8 @@ std::string LinuxMissingSentence(ToolFile file, const std::string& path) {
                ": install \"esp8266\" in the Arduino IDE's Boards Manager.";
     case ToolFile::Esptool:
         return path + " is missing and neither esptool nor esptool.py is on the PATH: install it with "
-                      "pipx install esptool (Debian 12 has no esptool package).";
+                      "pipx install esptool (Debian 12 has no esptool package), or put the esptool "
+                      "program into the tools folder.";
     }
     return {};
 }
@@ -155,24 +187,74 @@ std::string WindowsMissingSentence(ToolFile file, const std::string& path) {
         return path + " is missing: put the avrdude.conf that comes with avrdude.exe into the tools folder " +
                folder + ".";
     case ToolFile::Python:
-        return path + " is missing: put a Python 3 for Windows into " + folder +
-               " and rename its python.exe to python3.exe.";
-    case ToolFile::UploadPy:
         return path +
-               " is missing: put upload.py and its esptool and pyserial folders from the ESP8266 "
-               "Arduino core into the tools folder " +
-               folder + ".";
+               " is missing: unpack a Python 3 for Windows (the embeddable package from python.org "
+               "will do) into " +
+               folder + " and rename its python.exe to python3.exe.";
+    case ToolFile::UploadPy:
+        return path + " is missing: copy upload.py and the esptool and pyserial folders beside it from " +
+               CoreToolsFolder(Platform::Windows) + " into the tools folder " + folder + ".";
     case ToolFile::Esptool:
-        return path + " is missing: put esptool.exe (esptool for Windows) into the tools folder " + folder +
-               ".";
+        return path +
+               " is missing: put esptool.exe from the esptool release for Windows "
+               "(github.com/espressif/esptool/releases) into the tools folder " +
+               folder + ".";
     }
     return {};
+}
+
+std::string FolderSentence(ToolFile file, const std::string& path, Platform platform) {
+    std::string sentence = path + " is a folder, not a program";
+    if (file == ToolFile::Esptool && platform == Platform::Posix)
+        return sentence +
+               " (the NodeMCU's upload.py loads esptool from it): put the ESP32's esptool "
+               "program into " +
+               FolderOfPosixPath(path) + "/" + std::string(kEsp32ToolsSubfolder) +
+               "/esptool, or install it with pipx install esptool.";
+    return sentence + ".";
 }
 
 std::string NotExecutableSentence(const std::string& path, Platform platform) {
     if (platform == Platform::Windows)
         return path + " is there but is not a program Windows can run.";
     return path + " is there but is not executable: chmod +x makes it so.";
+}
+
+// upload.py puts the esptool and pyserial folders beside itself (beside the file a link leads to)
+// first on Python's module path; pyserial may also come with the Python.
+void AddUploadPyHelperFindings(const ToolPaths& tools, Platform platform, ToolProbe& probe,
+                               std::vector<std::string>& findings) {
+    const char separator = platform == Platform::Windows ? '\\' : '/';
+    const std::string folder = FolderOf(probe.RealPath(tools.script), platform);
+    const auto inFolder = [&](std::initializer_list<std::string_view> names) {
+        std::string path = folder;
+        for (const auto name : names)
+            (path += separator) += name;
+        return path;
+    };
+    if (!probe.IsFile(inFolder({"esptool", "esptool", "__init__.py"}))) {
+        findings.push_back(
+            inFolder({"esptool"}) +
+            " is missing or holds no esptool package: upload.py loads esptool from there. Copy the "
+            "esptool folder (esptool.py and its esptool package) from " +
+            CoreToolsFolder(platform) + " beside upload.py.");
+    }
+    if (probe.IsFile(inFolder({"pyserial", "serial", "__init__.py"})))
+        return;
+    if (platform == Platform::Windows) {
+        const std::string pythonFolder = FolderOf(ProgramFile(tools.program, platform), platform);
+        if (!probe.IsFile(pythonFolder + "\\Lib\\site-packages\\serial\\__init__.py"))
+            findings.push_back(inFolder({"pyserial"}) +
+                               " is missing: upload.py needs pyserial. Copy the pyserial folder from " +
+                               CoreToolsFolder(platform) + " beside upload.py.");
+        return;
+    }
+    // Only Debian's own python3 can be told to have pyserial without running it.
+    if (probe.RealPath(tools.program).starts_with(kDebianPython) &&
+        !probe.IsFile(std::string(kDebianPyserial)))
+        findings.push_back("pyserial is missing: upload.py needs it, and it is neither in " +
+                           inFolder({"pyserial"}) + " nor installed for " + std::string(kDebianPython) +
+                           ". Install it with sudo apt install python3-serial.");
 }
 
 } // namespace
@@ -192,7 +274,10 @@ ToolPaths ResolveTools(int boardIndex, const std::string& applicationFolder, Pla
         tools.script = ToolsFolderOr(probe, tools.script, [&] { return NewestCoreUploadPy(probe); });
         break;
     case 2:
-        tools.program = ToolsFolderOr(probe, tools.program, [&] { return SystemEsptool(probe); });
+        if (auto inToolsFolder = ToolsFolderEsptool(probe, tools.program))
+            tools.program = std::move(*inToolsFolder);
+        else if (auto onSystem = SystemEsptool(probe))
+            tools.program = std::move(*onSystem);
         break;
     default:
         break;
@@ -207,13 +292,17 @@ std::vector<std::string> MissingToolFindings(int boardIndex, const ToolPaths& to
         const std::string file = needed.isProgram ? ProgramFile(needed.path, platform) : needed.path;
         if (needed.isProgram ? probe.IsExecutable(file) : probe.IsFile(file))
             continue;
-        if (probe.IsFile(file))
+        if (needed.isProgram && probe.IsFolder(file))
+            findings.push_back(FolderSentence(needed.file, file, platform));
+        else if (probe.IsFile(file))
             findings.push_back(NotExecutableSentence(file, platform));
         else if (platform == Platform::Windows)
             findings.push_back(WindowsMissingSentence(needed.file, file));
         else
             findings.push_back(LinuxMissingSentence(needed.file, file));
     }
+    if (boardIndex == 1 && probe.IsFile(tools.script))
+        AddUploadPyHelperFindings(tools, platform, probe, findings);
     return findings;
 }
 

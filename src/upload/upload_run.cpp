@@ -130,9 +130,12 @@ void UploadRun::ToolOutput(std::string_view chunk) {
 void UploadRun::ToolEnded(const RunResult& result) {
     if (!IsRunning())
         return;
+    // esptool takes an empty file and exits 0: its word on it outlives the clean exit.
+    const auto& said = diagnosis_->Found();
+    toolSawEmptyFile_ = toolSawEmptyFile_ || (said && said->cause == Cause::EspEmptyFile);
     diagnosis_->Finish(result);
     if (phase_ == Phase::Writing)
-        attemptsWithdrawn_ = diagnosis_->Withdrawn();
+        attemptsWithdrawn_ = diagnosis_->Withdrawn() && !toolSawEmptyFile_;
     const bool readBackNext = phase_ == Phase::Writing && order_.verify && !cancelRequested_ &&
                               result.ExitedCleanly() && order_.request.boardIndex == 0;
     if (readBackNext) {
@@ -181,7 +184,7 @@ RunOutcome UploadRun::OutcomeOf(const RunResult& last, Phase phase) {
             outcome.cause = ExplainBeyondApplicationArea(order_.request.fileName);
     }
     if (outcome.verdict == RunVerdict::Ok) {
-        if (facts_.empty)
+        if (facts_.empty || toolSawEmptyFile_)
             outcome.caveat = ExplainEmptyFile(order_.request.fileName);
         else if (order_.request.boardIndex == 0 && !outcome.readBack)
             outcome.caveat = ExplainNotReadBack();

@@ -119,6 +119,7 @@ private:
     std::optional<DiagnosisWatcher> diagnosis_;
     std::optional<Diagnosis> shownCause_; // what the observer was told last
     bool attemptsWithdrawn_ = false;      // the write got over a retry warning
+    bool toolSawEmptyFile_ = false;
 };
 
 } // namespace trevanic

@@ -17,6 +17,16 @@ bool FileToolProbe::IsExecutable(const std::string& path) {
     return IsFile(path);
 }
 
+bool FileToolProbe::IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The tools folder holds copies, not links.
+std::string FileToolProbe::RealPath(const std::string& path) {
+    return path;
+}
+
 std::optional<std::string> FileToolProbe::FindOnPath(const std::string&) {
     return std::nullopt;
 }

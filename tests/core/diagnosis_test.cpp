@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "avrdude_write_log.h"
+#include "fakes/esptool_recordings.h"
 #include "upload/diagnosis.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -553,6 +555,112 @@ TEST(DiagnosisWatcherTest, CauseInTheOutputOutranksTheEnding) {
 TEST(DiagnosisWatcherTest, PatternsBelongToTheirTool) {
     EXPECT_FALSE(DiagnosisOfLine(E, LinuxContext(), kNotInSync));
     EXPECT_FALSE(DiagnosisOfLine(A, LinuxContext(), "ModuleNotFoundError: No module named 'serial'"));
+}
+
+// --- the real esptool's runs --------------------------------------------------------------------
+
+// A whole recorded run of the real tool: the cause named while it ran, and the words the user reads.
+struct RecordingCase {
+    const testing::ToolRecording& recording;
+    ToolKind tool;
+    std::optional<Cause> cause;
+    std::vector<std::string> words;
+};
+
+void PrintTo(const RecordingCase& c, std::ostream* os) {
+    *os << c.recording.name;
+}
+
+class RealEspRunTest : public ::testing::TestWithParam<RecordingCase> {};
+
+TEST_P(RealEspRunTest, NamesTheCauseOfEachRecordedRun) {
+    const auto& c = GetParam();
+    DiagnosisWatcher watcher(c.tool, LinuxContext());
+    watcher.Feed(c.recording.output);
+    const auto found = watcher.Found();
+    ASSERT_EQ(found.has_value(), c.cause.has_value()) << (found ? found->what : "nothing found");
+    const auto atTheEnd = watcher.Finish(RunResult::Exited(c.recording.exitStatus));
+    if (!found)
+        return;
+    EXPECT_EQ(found->cause, *c.cause) << found->what;
+    // A failure keeps the cause at the end; a clean exit (the empty file) leaves the verdict alone.
+    EXPECT_EQ(atTheEnd, c.recording.exitStatus == 0 ? std::nullopt : found);
+    const std::string text = found->what + "\n" + found->nextStep;
+    for (const auto& word : c.words)
+        EXPECT_NE(text.find(word), std::string::npos) << "missing \"" << word << "\" in:\n" << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recorded, RealEspRunTest,
+    ::testing::Values(
+        RecordingCase{testing::kESP32Ok, E, std::nullopt, {}},
+        RecordingCase{testing::kESP32Empty, E, Cause::EspEmptyFile, {"empty", "nothing was written"}},
+        RecordingCase{testing::kESP32Silent, E, Cause::EspNoSerialData, {"/dev/ttyUSB0", "BOOT"}},
+        RecordingCase{testing::kESP32WrongChip, E, Cause::EspWrongChip, {"an ESP8266, not an ESP32."}},
+        RecordingCase{testing::kESP32WrongBootMode, E, Cause::EspWrongBootMode, {"download mode", "BOOT"}},
+        RecordingCase{testing::kESP32NoSyncReply, E, Cause::EspNoSyncReply, {"download mode", "cable"}},
+        RecordingCase{testing::kESP32MD5Mismatch, E, Cause::VerifyMismatch, {"differs from the file"}},
+        RecordingCase{testing::kESP32Stopped, E, Cause::EspStoppedResponding, {"stopped answering"}},
+        RecordingCase{testing::kESP32NoPort, E, Cause::PortNotFound, {"/dev/ttyUSB0 does not exist"}},
+        RecordingCase{testing::kNodeMcuOk, U, std::nullopt, {}},
+        RecordingCase{testing::kNodeMcuEmpty, U, Cause::EspEmptyFile, {"empty"}},
+        RecordingCase{testing::kNodeMcuSilent, U, Cause::EspNoSerialData, {"sent nothing back"}},
+        RecordingCase{testing::kNodeMcuWrongChip, U, Cause::EspWrongChip, {"an ESP32, not an ESP8266."}},
+        RecordingCase{testing::kNodeMcuMD5Mismatch, U, Cause::VerifyMismatch, {"differs from the file"}},
+        RecordingCase{testing::kNodeMcuStopped, U, Cause::EspStoppedResponding, {"stopped answering"}},
+        RecordingCase{testing::kNodeMcuHelpersMissing,
+                      U,
+                      Cause::UploadPyHelpersMissing,
+                      {"esptool", "pyserial", "sudo apt install python3-serial"}}),
+    [](const auto& info) { return std::string(info.param.recording.name); });
+
+void ExpectTheSameCauseWhateverTheChunks(ToolKind tool, std::span<const testing::ToolRecording> recordings) {
+    for (const auto& recording : recordings) {
+        DiagnosisWatcher whole(tool, LinuxContext());
+        whole.Feed(recording.output);
+        for (const std::size_t size : {1, 7, 64, 4096}) {
+            DiagnosisWatcher split(tool, LinuxContext());
+            for (std::size_t at = 0; at < recording.output.size(); at += size)
+                split.Feed(recording.output.substr(at, size));
+            EXPECT_EQ(split.Found(), whole.Found()) << recording.name << ", chunks of " << size;
+        }
+    }
+}
+
+TEST(RealEspRunTest, EveryRecordedFailureHasItsCauseWhateverTheChunks) {
+    ExpectTheSameCauseWhateverTheChunks(E, testing::kEsptoolRecordings);
+    ExpectTheSameCauseWhateverTheChunks(U, testing::kUploadPyRecordings);
+}
+
+// What esptool stops on without a row of its own is still told in its own words.
+TEST(RealEspRunTest, AnyOtherFatalErrorIsQuoted) {
+    const struct {
+        ToolKind tool;
+        std::string line;
+        std::string what;
+    } cases[] = {
+        {E,
+         "A fatal error occurred: File fw.bin (length 4194305) at offset 4096 will not fit in 4194304 bytes "
+         "of flash. Change the --flash_size argument, or flashing address.",
+         "esptool stopped: File fw.bin (length 4194305) at offset 4096 will not fit in 4194304 bytes of "
+         "flash. Change the --flash_size argument, or flashing address."},
+        {U, "esptool.util.FatalError: Invalid head of packet (0x45): Possible serial noise or corruption.",
+         "esptool stopped: Invalid head of packet (0x45): Possible serial noise or corruption."},
+        {U, "esptool.util.FatalError: Unexpected error!", "esptool stopped: Unexpected error!"},
+    };
+    for (const auto& c : cases) {
+        const auto found = DiagnosisOfLine(c.tool, LinuxContext(), c.line);
+        ASSERT_TRUE(found) << c.line;
+        EXPECT_EQ(found->cause, Cause::EspToolError);
+        EXPECT_EQ(found->what, c.what);
+    }
+}
+
+// Only a line that is nothing but StopIteration ends upload.py's run that way.
+TEST(RealEspRunTest, StopIterationMustBeTheWholeLine) {
+    EXPECT_EQ(DiagnosisOfLine(U, LinuxContext(), "StopIteration")->cause, Cause::EspStoppedResponding);
+    EXPECT_FALSE(DiagnosisOfLine(U, LinuxContext(), "    raise StopIteration from error"));
+    EXPECT_FALSE(DiagnosisOfLine(A, LinuxContext(), "StopIteration"));
 }
 
 } // namespace

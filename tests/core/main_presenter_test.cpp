@@ -449,8 +449,9 @@ TEST_F(MainWindowTest, AMissingToolIsNamedWithWhereToPutIt) {
     tools.everyFileExists = false;
     PrepareUpload(1, 2, "master_v2.bin");
     Presenter().Upload();
-    const std::string finding = "C:\\Flash\\tools\\esptool.exe is missing: put esptool.exe (esptool "
-                                "for Windows) into the tools folder C:\\Flash\\tools.";
+    const std::string finding = "C:\\Flash\\tools\\esptool.exe is missing: put esptool.exe from the esptool "
+                                "release for Windows (github.com/espressif/esptool/releases) into the tools "
+                                "folder C:\\Flash\\tools.";
     EXPECT_TRUE(console.HasNoteContaining(finding)) << ::testing::PrintToString(console.notes);
     EXPECT_NE(view.statusTooltip.find(finding), std::string::npos);
     ASSERT_EQ(runner.commands.size(), 1u);

@@ -23,11 +23,15 @@ namespace {
 
 constexpr const char* kCore = "/home/ann/.arduino15/packages/esp8266/hardware/esp8266";
 
-// A system with these files (all executable unless named in `plain`) and these programs on the PATH.
+// A system with these programs and these plain files (which no one may run), these folders,
+// links and programs on the PATH. A file is plain unless a row names it a program, so a rule that
+// wrongly asks a data file to be executable shows.
 struct SystemState {
-    std::vector<std::string> files;
+    std::vector<std::string> programs;
     std::map<std::string, std::string> onPath;
-    std::vector<std::string> plain = {};
+    std::vector<std::string> files = {};
+    std::vector<std::string> folders = {};
+    std::map<std::string, std::string> links = {};
 };
 
 testing::FakeToolProbe ProbeOf(const SystemState& system) {
@@ -35,12 +39,14 @@ testing::FakeToolProbe ProbeOf(const SystemState& system) {
     probe.everyFileExists = false;
     probe.home = "/home/ann";
     for (const auto& file : system.files)
-        probe.files[file] = true;
-    for (const auto& file : system.plain)
         probe.files[file] = false;
+    for (const auto& program : system.programs)
+        probe.files[program] = true;
     probe.onPath = system.onPath;
     for (const auto& [name, path] : system.onPath)
         probe.files[path] = true;
+    probe.folders.insert(system.folders.begin(), system.folders.end());
+    probe.links = system.links;
     return probe;
 }
 
@@ -79,18 +85,19 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"UnoFromTheToolsFolder",
                     0,
                     Platform::Posix,
-                    {{"/opt/trevanic/tools/avrdude", "/opt/trevanic/tools/avrdude.conf", "/etc/avrdude.conf"},
-                     kDebianTools},
+                    {{"/opt/trevanic/tools/avrdude"},
+                     kDebianTools,
+                     {"/opt/trevanic/tools/avrdude.conf", "/etc/avrdude.conf"}},
                     {"/opt/trevanic/tools/avrdude", "/opt/trevanic/tools/avrdude.conf", ""}},
         ResolveCase{"UnoFromDebian",
                     0,
                     Platform::Posix,
-                    {{"/etc/avrdude.conf"}, kDebianTools},
+                    {{}, kDebianTools, {"/etc/avrdude.conf"}},
                     {"/usr/bin/avrdude", "/etc/avrdude.conf", ""}},
         ResolveCase{"UnoEachFileOnItsOwn",
                     0,
                     Platform::Posix,
-                    {{"/opt/trevanic/tools/avrdude", "/etc/avrdude.conf"}, kDebianTools},
+                    {{"/opt/trevanic/tools/avrdude"}, kDebianTools, {"/etc/avrdude.conf"}},
                     {"/opt/trevanic/tools/avrdude", "/etc/avrdude.conf", ""}},
         ResolveCase{"UnoFoundNowhereKeepsTheToolsFolder",
                     0,
@@ -101,19 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"UnoNotExecutableInTheToolsFolder",
                     0,
                     Platform::Posix,
-                    {{"/etc/avrdude.conf"}, kDebianTools, {"/opt/trevanic/tools/avrdude"}},
+                    {{}, kDebianTools, {"/etc/avrdude.conf", "/opt/trevanic/tools/avrdude"}},
                     {"/opt/trevanic/tools/avrdude", "/etc/avrdude.conf", ""}},
         ResolveCase{"NodeMcuNewestCoreWithAnUploadPy",
                     1,
                     Platform::Posix,
-                    {{CoreUploadPy("2.7.4"), CoreUploadPy("3.0.9"), CoreUploadPy("3.0.10"),
-                      std::string(kCore) + "/3.1.0/platform.txt"},
-                     kDebianTools},
+                    {{},
+                     kDebianTools,
+                     {CoreUploadPy("2.7.4"), CoreUploadPy("3.0.9"), CoreUploadPy("3.0.10"),
+                      std::string(kCore) + "/3.1.0/platform.txt"}},
                     {"/usr/bin/python3", "", CoreUploadPy("3.0.10")}},
         ResolveCase{"NodeMcuToolsFolderBeforeTheCore",
                     1,
                     Platform::Posix,
-                    {{"/opt/trevanic/tools/upload.py", CoreUploadPy("3.1.2")}, kDebianTools},
+                    {{}, kDebianTools, {"/opt/trevanic/tools/upload.py", CoreUploadPy("3.1.2")}},
                     {"/usr/bin/python3", "", "/opt/trevanic/tools/upload.py"}},
         ResolveCase{"NodeMcuWithoutCoreOrPython",
                     1,
@@ -135,10 +143,36 @@ INSTANTIATE_TEST_SUITE_P(
                     Platform::Posix,
                     {{"/opt/trevanic/tools/esptool"}, kDebianTools},
                     {"/opt/trevanic/tools/esptool", "", ""}},
+        // Today's layout: tools/esptool is the ESP32's program.
+        ResolveCase{"LoRaEsptoolProgramBesideTheNodeMcuFiles",
+                    2,
+                    Platform::Posix,
+                    {{"/opt/trevanic/tools/esptool", "/opt/trevanic/tools/esp32/esptool"},
+                     kDebianTools,
+                     {"/opt/trevanic/tools/upload.py"}},
+                    {"/opt/trevanic/tools/esptool", "", ""}},
+        // One tools folder for both ESP boards: tools/esptool is upload.py's esptool folder.
+        ResolveCase{"LoRaInItsOwnFolderWhenEsptoolIsUploadPysFolder",
+                    2,
+                    Platform::Posix,
+                    {{"/opt/trevanic/tools/esp32/esptool"},
+                     kDebianTools,
+                     {"/opt/trevanic/tools/upload.py", "/opt/trevanic/tools/esptool/esptool/__init__.py"}},
+                    {"/opt/trevanic/tools/esp32/esptool", "", ""}},
+        ResolveCase{"LoRaFromThePathWhenEsptoolIsOnlyAFolder",
+                    2,
+                    Platform::Posix,
+                    {{}, kDebianTools, {"/opt/trevanic/tools/esptool/esptool/__init__.py"}},
+                    {"/home/ann/.local/bin/esptool", "", ""}},
+        ResolveCase{"LoRaFolderAndNothingElseKeepsTheToolsFolderPath",
+                    2,
+                    Platform::Posix,
+                    {{}, {}, {"/opt/trevanic/tools/esptool/esptool/__init__.py"}},
+                    {"/opt/trevanic/tools/esptool", "", ""}},
         ResolveCase{"WindowsNeverLooksElsewhere",
                     0,
                     Platform::Windows,
-                    {{"/etc/avrdude.conf"}, kDebianTools},
+                    {{}, kDebianTools, {"/etc/avrdude.conf"}},
                     {"C:\\Flash\\tools\\avrdude", "C:\\Flash\\tools\\avrdude.conf", ""}},
         ResolveCase{"WindowsLoRa",
                     2,
@@ -149,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ResolveTools, AnUnknownHomeSkipsTheCore) {
-    auto probe = ProbeOf({{CoreUploadPy("3.1.2")}, kDebianTools});
+    auto probe = ProbeOf({{}, kDebianTools, {CoreUploadPy("3.1.2")}});
     probe.home = "";
     EXPECT_EQ(ResolveTools(1, "/opt/trevanic", Platform::Posix, probe).script,
               "/opt/trevanic/tools/upload.py");
@@ -187,7 +221,14 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      Platform::Posix,
                      {"/usr/bin/avrdude", "/etc/avrdude.conf", ""},
-                     {{"/usr/bin/avrdude", "/etc/avrdude.conf"}, {}},
+                     {{"/usr/bin/avrdude"}, {}, {"/etc/avrdude.conf"}},
+                     {}},
+        // avrdude.conf is read, never run: a plain file is all it must be.
+        FindingsCase{"UnoConfInTheToolsFolderNeedNotBeExecutable",
+                     0,
+                     Platform::Posix,
+                     kUnoTools,
+                     {{"/opt/trevanic/tools/avrdude"}, {}, {"/opt/trevanic/tools/avrdude.conf"}},
                      {}},
         FindingsCase{
             "UnoNowhere",
@@ -203,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      Platform::Posix,
                      kUnoTools,
-                     {{"/opt/trevanic/tools/avrdude.conf"}, {}, {"/opt/trevanic/tools/avrdude"}},
+                     {{}, {}, {"/opt/trevanic/tools/avrdude.conf", "/opt/trevanic/tools/avrdude"}},
                      {"/opt/trevanic/tools/avrdude is there but is not executable: chmod +x makes it so."}},
         FindingsCase{
             "NodeMcuNowhere",
@@ -223,7 +264,75 @@ INSTANTIATE_TEST_SUITE_P(
             {"/opt/trevanic/tools/esptool", "", ""},
             {{}, {}},
             {"/opt/trevanic/tools/esptool is missing and neither esptool nor esptool.py is on the PATH: "
-             "install it with pipx install esptool (Debian 12 has no esptool package)."}},
+             "install it with pipx install esptool (Debian 12 has no esptool package), or put the esptool "
+             "program into the tools folder."}},
+        FindingsCase{
+            "LoRaEsptoolIsOnlyUploadPysFolder",
+            2,
+            Platform::Posix,
+            {"/opt/trevanic/tools/esptool", "", ""},
+            {{}, {}, {"/opt/trevanic/tools/esptool/esptool/__init__.py"}},
+            {"/opt/trevanic/tools/esptool is a folder, not a program (the NodeMCU's upload.py loads esptool "
+             "from it): put the ESP32's esptool program into /opt/trevanic/tools/esp32/esptool, or install "
+             "it "
+             "with pipx install esptool."}},
+        FindingsCase{"NodeMcuReadyWithDebiansPythonAndPyserial",
+                     1,
+                     Platform::Posix,
+                     {"/usr/bin/python3", "", "/opt/trevanic/tools/upload.py"},
+                     {{"/usr/bin/python3"},
+                      {},
+                      {"/opt/trevanic/tools/upload.py", "/opt/trevanic/tools/esptool/esptool/__init__.py",
+                       "/usr/lib/python3/dist-packages/serial/__init__.py"}},
+                     {}},
+        FindingsCase{
+            "NodeMcuWithoutItsEsptoolFolder",
+            1,
+            Platform::Posix,
+            {"/usr/bin/python3", "", "/opt/trevanic/tools/upload.py"},
+            {{"/usr/bin/python3"},
+             {},
+             {"/opt/trevanic/tools/upload.py", "/usr/lib/python3/dist-packages/serial/__init__.py"},
+             {"/opt/trevanic/tools/esptool"}},
+            {"/opt/trevanic/tools/esptool is missing or holds no esptool package: upload.py loads esptool "
+             "from there. Copy the esptool folder (esptool.py and its esptool package) from the tools "
+             "folder of the ESP8266 Arduino core "
+             "(~/.arduino15/packages/esp8266/hardware/esp8266/<version>/tools) beside upload.py."}},
+        // A linked python3 in the tools folder is Debian's, and it has no python3-serial.
+        FindingsCase{
+            "NodeMcuWithoutPyserial",
+            1,
+            Platform::Posix,
+            {"/opt/trevanic/tools/python3/python3", "", "/opt/trevanic/tools/upload.py"},
+            {{"/opt/trevanic/tools/python3/python3"},
+             {},
+             {"/opt/trevanic/tools/upload.py", "/opt/trevanic/tools/esptool/esptool/__init__.py"},
+             {},
+             {{"/opt/trevanic/tools/python3/python3", "/usr/bin/python3.11"}}},
+            {"pyserial is missing: upload.py needs it, and it is neither in /opt/trevanic/tools/pyserial "
+             "nor installed for /usr/bin/python3. Install it with sudo apt install python3-serial."}},
+        // upload.py looks beside the file its link leads to.
+        FindingsCase{"NodeMcuLinkedToTheCoresUploadPy",
+                     1,
+                     Platform::Posix,
+                     {"/usr/bin/python3", "", "/opt/trevanic/tools/upload.py"},
+                     {{"/usr/bin/python3"},
+                      {},
+                      {"/opt/trevanic/tools/upload.py",
+                       std::string(kCore) + "/3.1.2/tools/esptool/esptool/__init__.py",
+                       std::string(kCore) + "/3.1.2/tools/pyserial/serial/__init__.py"},
+                      {},
+                      {{"/opt/trevanic/tools/upload.py", CoreUploadPy("3.1.2")}}},
+                     {}},
+        // Whether another Python has pyserial cannot be told without running it.
+        FindingsCase{"NodeMcuOtherPythonIsNotJudged",
+                     1,
+                     Platform::Posix,
+                     {"/home/ann/.pyenv/shims/python3", "", "/opt/trevanic/tools/upload.py"},
+                     {{"/home/ann/.pyenv/shims/python3"},
+                      {},
+                      {"/opt/trevanic/tools/upload.py", "/opt/trevanic/tools/esptool/esptool/__init__.py"}},
+                     {}},
         // Windows runs tools\avrdude from avrdude.exe, so that is the file that must be there.
         FindingsCase{
             "WindowsUnoWithoutItsConf",
@@ -238,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             Platform::Windows,
             kWindowsUnoTools,
-            {{"C:\\Flash\\tools\\avrdude", "C:\\Flash\\tools\\avrdude.conf"}, {}},
+            {{"C:\\Flash\\tools\\avrdude"}, {}, {"C:\\Flash\\tools\\avrdude.conf"}},
             {"C:\\Flash\\tools\\avrdude.exe is missing: put avrdude.exe (from the Arduino IDE or the "
              "avrdude releases) into the tools folder C:\\Flash\\tools."}},
         FindingsCase{
@@ -247,10 +356,47 @@ INSTANTIATE_TEST_SUITE_P(
             Platform::Windows,
             kWindowsNodeMcuTools,
             {{}, {}},
-            {"C:\\Flash\\tools\\python3\\python3.exe is missing: put a Python 3 for Windows into "
-             "C:\\Flash\\tools\\python3 and rename its python.exe to python3.exe.",
-             "C:\\Flash\\tools\\upload.py is missing: put upload.py and its esptool and pyserial folders "
-             "from the ESP8266 Arduino core into the tools folder C:\\Flash\\tools."}},
+            {"C:\\Flash\\tools\\python3\\python3.exe is missing: unpack a Python 3 for Windows (the "
+             "embeddable "
+             "package from python.org will do) into C:\\Flash\\tools\\python3 and rename its python.exe to "
+             "python3.exe.",
+             "C:\\Flash\\tools\\upload.py is missing: copy upload.py and the esptool and pyserial folders "
+             "beside "
+             "it from the tools folder of the ESP8266 Arduino core "
+             "(%LOCALAPPDATA%\\Arduino15\\packages\\esp8266\\hardware\\esp8266\\<version>\\tools) into the "
+             "tools folder "
+             "C:\\Flash\\tools."}},
+        // What a new user meets who copies upload.py alone.
+        FindingsCase{
+            "WindowsNodeMcuWithoutEsptoolAndPyserial",
+            1,
+            Platform::Windows,
+            kWindowsNodeMcuTools,
+            {{"C:\\Flash\\tools\\python3\\python3.exe"}, {}, {"C:\\Flash\\tools\\upload.py"}},
+            {"C:\\Flash\\tools\\esptool is missing or holds no esptool package: upload.py loads esptool "
+             "from there. Copy the esptool folder (esptool.py and its esptool package) from the tools folder "
+             "of the ESP8266 Arduino core "
+             "(%LOCALAPPDATA%\\Arduino15\\packages\\esp8266\\hardware\\esp8266\\<version>\\tools) beside "
+             "upload.py.",
+             "C:\\Flash\\tools\\pyserial is missing: upload.py needs pyserial. Copy the pyserial folder "
+             "from the tools folder of the ESP8266 Arduino core "
+             "(%LOCALAPPDATA%\\Arduino15\\packages\\esp8266\\hardware\\esp8266\\<version>\\tools) beside "
+             "upload.py."}},
+        FindingsCase{"WindowsNodeMcuWithPyserialInItsPython",
+                     1,
+                     Platform::Windows,
+                     kWindowsNodeMcuTools,
+                     {{"C:\\Flash\\tools\\python3\\python3.exe"},
+                      {},
+                      {"C:\\Flash\\tools\\upload.py", "C:\\Flash\\tools\\esptool\\esptool\\__init__.py",
+                       "C:\\Flash\\tools\\python3\\Lib\\site-packages\\serial\\__init__.py"}},
+                     {}},
+        FindingsCase{"WindowsEsptoolExeIsAFolder",
+                     2,
+                     Platform::Windows,
+                     {"C:\\Flash\\tools\\esptool.exe", "", ""},
+                     {{}, {}, {}, {"C:\\Flash\\tools\\esptool.exe"}},
+                     {"C:\\Flash\\tools\\esptool.exe is a folder, not a program."}},
         FindingsCase{"WindowsLoRaReady",
                      2,
                      Platform::Windows,

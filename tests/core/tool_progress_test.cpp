@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "avrdude_write_log.h"
+#include "fakes/esptool_recordings.h"
 #include "upload/tool_progress.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,45 @@ TEST(RealAvrdudeRunTest, EveryChunkSizeGivesTheSameStatesInOrder) {
         EXPECT_EQ(seen.back(), P(Stage::Done, 100)) << "chunk size " << size;
         if (size == 1) {
             EXPECT_EQ(seen, expected);
+        }
+    }
+}
+
+// Where each recorded run of the real esptool leaves the status: only a write whose hash was
+// verified is Done, and the percent only ever rises, however the output is split.
+TEST(RealEspRunTest, EachRecordedRunEndsAtItsStage) {
+    const struct {
+        const testing::ToolRecording& recording;
+        Progress end;
+    } cases[] = {
+        {testing::kESP32Ok, P(Stage::Done, 100)},
+        {testing::kESP32Empty, P(Stage::Connecting)},
+        {testing::kESP32Silent, P(Stage::Connecting)},
+        {testing::kESP32WrongBootMode, P(Stage::Connecting)},
+        {testing::kESP32MD5Mismatch, P(Stage::Writing, 100, 1)},
+        {testing::kESP32Stopped, P(Stage::Writing, 100, 1)},
+        {testing::kNodeMcuOk, P(Stage::Done, 100)},
+        {testing::kNodeMcuEmpty, P(Stage::Connecting)},
+        {testing::kNodeMcuSilent, P(Stage::Connecting)},
+        {testing::kNodeMcuMD5Mismatch, P(Stage::Writing, 100, 1)},
+        {testing::kNodeMcuStopped, P(Stage::Writing, 100, 1)},
+        {testing::kNodeMcuHelpersMissing, P(Stage::Starting)},
+    };
+    for (const auto& c : cases) {
+        const std::string_view output = c.recording.output;
+        const ToolKind tool =
+            c.recording.name.starts_with("esp32") ? ToolKind::Esptool : ToolKind::EspUploadPy;
+        for (const std::size_t size : {std::size_t{1}, std::size_t{5}, std::size_t{80}, output.size()}) {
+            ToolOutputInterpreter interpreter(tool);
+            int percent = -1;
+            for (std::size_t at = 0; at < output.size(); at += size) {
+                interpreter.Feed(output.substr(at, size));
+                if (interpreter.Current().stage == Stage::Writing) {
+                    EXPECT_GE(interpreter.Current().percent, percent) << c.recording.name;
+                    percent = interpreter.Current().percent;
+                }
+            }
+            EXPECT_EQ(interpreter.Current(), c.end) << c.recording.name << ", chunks of " << size;
         }
     }
 }

@@ -16,12 +16,29 @@ public:
     bool everyFileExists = true;
     std::map<std::string, bool> files;         // path -> executable
     std::map<std::string, std::string> onPath; // program name -> full path
+    std::map<std::string, std::string> links;  // path -> where it leads
+    std::set<std::string> folders;             // besides those that hold one of the files
     std::string home;
 
     bool IsFile(const std::string& path) override { return everyFileExists || files.contains(path); }
     bool IsExecutable(const std::string& path) override {
         const auto file = files.find(path);
         return everyFileExists || (file != files.end() && file->second);
+    }
+    bool IsFolder(const std::string& path) override {
+        if (everyFileExists)
+            return false;
+        if (folders.contains(path))
+            return true;
+        for (const auto& [file, executable] : files) {
+            if (file.starts_with(path + "/") || file.starts_with(path + "\\"))
+                return true;
+        }
+        return false;
+    }
+    std::string RealPath(const std::string& path) override {
+        const auto link = links.find(path);
+        return link == links.end() ? path : link->second;
     }
     std::optional<std::string> FindOnPath(const std::string& name) override {
         const auto found = onPath.find(name);

@@ -183,10 +183,12 @@ private slots:
         form_->move(200, 150);
         QTRY_COMPARE(form_->pos(), QPoint(200, 150));
         PressUpload();
-        QTRY_VERIFY(QFile::exists(application_.filePath("tools/avrdude.pid")));
+        // The shell makes the file before it writes the number into it.
+        QTRY_VERIFY(QFileInfo(application_.filePath("tools/avrdude.pid")).size() > 0);
         QFile pidFile(application_.filePath("tools/avrdude.pid"));
         QVERIFY(pidFile.open(QIODevice::ReadOnly));
         const pid_t tool = static_cast<pid_t>(pidFile.readAll().trimmed().toLong());
+        QVERIFY(tool > 0);
 
         QVERIFY(form_->close());
         QVERIFY(::kill(tool, 0) != 0);

@@ -2,6 +2,7 @@
 // Form1 driven the way a user drives it: the messages that focus changes, list choices, clicks
 // and closing send. Settings live in a scratch registry key; uploads run stand-in tools from a
 // scratch application folder.
+#include "fakes/esptool_recordings.h"
 #include "main_window_fixture.h"
 #include "upload/board_table.h"
 #include "win32/utf.h"
@@ -12,6 +13,7 @@ namespace trevanic::win32 {
 namespace {
 
 using namespace window_tests;
+namespace recorded = trevanic::testing;
 
 TEST_F(MainWindowTest, OpensLikeAFirstStart) {
     Open();
@@ -251,6 +253,52 @@ TEST_F(MainWindowTest, AnUploadRunsTheToolAndShowsHowItEnded) {
     }
 }
 
+// The real esptool's recorded runs, replayed by the stand-in tool: the verdict follows the exit
+// status, and the cause is the one the Linux program names for the same text.
+TEST_F(MainWindowTest, TheRealEspToolRunsAreExplained) {
+    const struct {
+        int board;
+        const recorded::ToolRecording& recording;
+        const char* explained; // in the status tooltip; "" for nothing
+    } cases[] = {
+        {2, recorded::kESP32Ok, ""},
+        {2, recorded::kESP32Empty, "The firmware file is empty: nothing was written to the board."},
+        {2, recorded::kESP32Silent, "The board on COM3 sent nothing back."},
+        {2, recorded::kESP32WrongChip, "The board has an ESP8266, not an ESP32."},
+        {2, recorded::kESP32WrongBootMode, "The board did not enter download mode."},
+        {2, recorded::kESP32NoSyncReply, "is in download mode, but its answers do not arrive."},
+        {2, recorded::kESP32MD5Mismatch, "differs from the file"},
+        {2, recorded::kESP32Stopped, "stopped answering in the middle of the write"},
+        {1, recorded::kNodeMcuOk, ""},
+        {1, recorded::kNodeMcuEmpty, "The firmware file is empty"},
+        {1, recorded::kNodeMcuSilent, "sent nothing back"},
+        {1, recorded::kNodeMcuWrongChip, "The board has an ESP32, not an ESP8266."},
+        {1, recorded::kNodeMcuMD5Mismatch, "differs from the file"},
+        {1, recorded::kNodeMcuStopped, "stopped answering in the middle of the write"},
+        {1, recorded::kNodeMcuHelpersMissing, "Put the esptool and pyserial folders"},
+    };
+    InstallRecordingTool(app.Path(), "tools\\esptool.exe");
+    InstallRecordingTool(app.Path(), "tools\\python3\\python3.exe");
+    std::ofstream(app.Path() / L"tools" / L"upload.py") << "# the recording tool stands in for Python\n";
+    const std::filesystem::path output = app.Path() / L"recorded-output.txt";
+    SetEnvironmentVariableW(L"TREVANIC_TOOL_OUTPUT", output.c_str());
+    Open();
+    for (const auto& c : cases) {
+        std::ofstream(output, std::ios::binary | std::ios::trunc) << c.recording.output;
+        SetEnvironmentVariableW(L"TREVANIC_TOOL_EXIT", std::to_wstring(c.recording.exitStatus).c_str());
+        PrepareUpload(c.board, c.board == 2 ? "app.bin" : "app.hex");
+        Upload();
+        EXPECT_EQ(Text(Label1), c.recording.exitStatus == 0 ? "Upload OK" : "Upload failed")
+            << c.recording.name;
+        const std::string tooltip = TooltipOf(Label1);
+        if (*c.explained)
+            EXPECT_NE(tooltip.find(c.explained), std::string::npos) << c.recording.name << ":\n" << tooltip;
+        else
+            EXPECT_EQ(Narrow(window->Console().LogText()).find(">> "), std::string::npos) << c.recording.name;
+    }
+    SetEnvironmentVariableW(L"TREVANIC_TOOL_OUTPUT", nullptr);
+}
+
 TEST_F(MainWindowTest, DuringARunOnlyTheUploadButtonTakesInputAndASecondPressCancels) {
     Open();
     const DWORD tool = StartSleepingUpload();
@@ -317,8 +365,8 @@ TEST_F(MainWindowTest, AToolThatDoesNotExistIsAFailedUpload) {
     EXPECT_TRUE(IsWindowEnabled(window->Handle()));
     const std::string finding =
         app.Utf8() +
-        "\\tools\\esptool.exe is missing: put esptool.exe (esptool for Windows) into the "
-        "tools folder " +
+        "\\tools\\esptool.exe is missing: put esptool.exe from the esptool release for Windows "
+        "(github.com/espressif/esptool/releases) into the tools folder " +
         app.Utf8() + "\\tools.";
     EXPECT_NE(TooltipOf(Label1).find(finding), std::string::npos) << TooltipOf(Label1);
 }

@@ -3,10 +3,13 @@
 // told. TREVANIC_TOOL_LOG names the record, TREVANIC_TOOL_EXIT the exit code and
 // TREVANIC_TOOL_WINDOW the main window, which the tool checks during the run: whether it answers
 // and repaints, what its upload button says and whether the board box takes input.
+// TREVANIC_TOOL_OUTPUT names a file whose bytes it then writes to its output, as a recorded run of
+// a real tool printed them.
 #include <windows.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -82,6 +85,14 @@ int wmain(int argc, wchar_t** argv) {
             out << "upload_button=" << Utf8(TextOf(GetDlgItem(handle, kCommand1))) << '\n';
             out << "repainted=" << Repaints(handle) << '\n';
         }
+    }
+    const std::wstring output = Environment(L"TREVANIC_TOOL_OUTPUT");
+    if (!output.empty()) {
+        std::ifstream in(output.c_str(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        DWORD written = 0;
+        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
+                  nullptr);
     }
     return std::wcstol(Environment(L"TREVANIC_TOOL_EXIT").c_str(), nullptr, 10);
 }
