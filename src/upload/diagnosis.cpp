@@ -61,7 +61,7 @@ std::optional<Diagnosis> DiagnosisWatcher::Finish(const RunResult& ending) {
     if (!line_.IsEmpty())
         TakeLine(); // the last line may come without a line break
     if (ending.ExitedCleanly()) {
-        withdrawn_ = found_.has_value();
+        withdrawn_ = found_ && CertaintyOf(found_->cause) == Certainty::Provisional;
         found_.reset();
         return std::nullopt;
     }

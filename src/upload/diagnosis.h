@@ -88,7 +88,7 @@ public:
     std::optional<Diagnosis> Finish(const RunResult& ending);
     // The cause as it stands now, or after Finish the one it gave.
     const std::optional<Diagnosis>& Found() const { return found_; }
-    // Whether a cause named during the run was withdrawn by a clean exit.
+    // Whether a retry warning named during the run was withdrawn by a clean exit.
     bool Withdrawn() const { return withdrawn_; }
 
 private:

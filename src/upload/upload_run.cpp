@@ -135,7 +135,7 @@ void UploadRun::ToolEnded(const RunResult& result) {
     toolSawEmptyFile_ = toolSawEmptyFile_ || (said && said->cause == Cause::EspEmptyFile);
     diagnosis_->Finish(result);
     if (phase_ == Phase::Writing)
-        attemptsWithdrawn_ = diagnosis_->Withdrawn() && !toolSawEmptyFile_;
+        attemptsWithdrawn_ = diagnosis_->Withdrawn();
     const bool readBackNext = phase_ == Phase::Writing && order_.verify && !cancelRequested_ &&
                               result.ExitedCleanly() && order_.request.boardIndex == 0;
     if (readBackNext) {
