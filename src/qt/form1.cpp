@@ -421,6 +421,11 @@ void Form1::SetStatusColour(Colour colour) {
     label1_->setPalette(colours);
 }
 
+Colour Form1::StatusBackground() const {
+    const QColor window = label1_->palette().color(QPalette::Window);
+    return MakeColour(window.red(), window.green(), window.blue());
+}
+
 void Form1::SetControlsEnabled(bool enabled) {
     for (QWidget* control : std::initializer_list<QWidget*>{combo2_, combo1_, text4_, text1_, command3_})
         control->setEnabled(enabled);

@@ -82,6 +82,7 @@ public:
 
     void SetStatusCaption(const std::string& caption) override;
     void SetStatusColour(Colour colour) override;
+    Colour StatusBackground() const override;
     void SetStatusTooltip(const std::string& tooltip) override;
     void SetStatusDescription(const std::string& description, bool announce) override;
 

@@ -7,6 +7,7 @@
 #include "files/firmware_file.h"
 #include "ui/application_facts.h"
 #include "ui/console_texts.h"
+#include "ui/contrast.h"
 #include "ui/control_texts.h"
 #include "ui/log_file_name.h"
 #include "upload/board_table.h"
@@ -68,7 +69,7 @@ void MainPresenter::Upload() {
         view_.ShowHint(MissingInput::File, std::string(kNoSuchFileHint));
         return;
     }
-    view_.SetStatusColour(kDarkGreen);
+    view_.SetStatusColour(ReadableOn(kDarkGreen, view_.StatusBackground()));
     if (BoardIndex() < 0) {
         FailUnknownBoard();
         return;
@@ -205,11 +206,11 @@ void MainPresenter::ShowVerdict(RunVerdict verdict) {
         break;
     case RunVerdict::Failed:
         caption = kUploadFailedText;
-        view_.SetStatusColour(kRed);
+        view_.SetStatusColour(ReadableOn(kRed, view_.StatusBackground()));
         break;
     case RunVerdict::Cancelled:
         caption = kUploadCancelledText;
-        view_.SetStatusColour(kRed);
+        view_.SetStatusColour(ReadableOn(kRed, view_.StatusBackground()));
         break;
     case RunVerdict::NoVerdict:
         break;

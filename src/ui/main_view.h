@@ -58,6 +58,8 @@ public:
     // Status label (Label1).
     virtual void SetStatusCaption(const std::string& caption) = 0;
     virtual void SetStatusColour(Colour colour) = 0;
+    // What the label's text stands on, as the desktop's theme paints it.
+    virtual Colour StatusBackground() const = 0;
     virtual void SetStatusTooltip(const std::string& tooltip) = 0;
     // What a screen reader learns of the label, and whether to speak it now.
     virtual void SetStatusDescription(const std::string& description, bool announce) = 0;

@@ -55,7 +55,7 @@ int PercentBeforeSign(std::string_view line) {
 std::string ProgressCaption(const Progress& progress) {
     std::string caption(StageWord(progress.stage));
     if (progress.stage == Stage::Writing && progress.file >= 2) {
-        caption += " file " + std::to_string(progress.file);
+        caption += " " + std::to_string(progress.file);
         if (progress.percent >= 0)
             caption += ':';
     }

@@ -19,7 +19,8 @@ struct Progress {
 };
 
 // The status text for a progress, short enough for the status label: "Connecting", "Writing 42 %",
-// "Writing file 2: 42 %" for esptool's second and later images, "Done".
+// "Writing 2: 42 %" for esptool's second and later images (the image's number, short enough for
+// the label at 100 % and image 9), "Done".
 std::string ProgressCaption(const Progress& progress);
 
 // Follows one tool run's stage and percent from its raw output, fed in chunks split anywhere.

@@ -106,6 +106,16 @@ void ConsoleWindow::Begin(const std::string& title, const std::string& logFileNa
     SetWindowTextW(window_, Widen(title).c_str());
     logFileName_ = Widen(logFileName);
     SetProgress("", -1);
+    // The main window keeps the focus: its upload button is the way to cancel.
+    if (!IsWindowVisible(window_) || IsIconic(window_))
+        ShowWindow(window_, SW_SHOWNOACTIVATE);
+}
+
+void ConsoleWindow::Show() {
+    if (!window_)
+        Create();
+    if (!window_)
+        return;
     if (IsIconic(window_))
         ShowWindow(window_, SW_RESTORE);
     ShowWindow(window_, SW_SHOW);
@@ -126,7 +136,7 @@ void ConsoleWindow::Create() {
         dpi_ = 96;
     const int width = std::min<int>(Scaled(kDefaultSize.cx), work.right - work.left);
     const int height = std::min<int>(Scaled(kDefaultSize.cy), work.bottom - work.top);
-    const ScreenRect place = CentredInside(RectOf(over), width, height, RectOf(work));
+    const ScreenRect place = BesideInside(RectOf(over), width, height, RectOf(work));
     CreateWindowExW(0, kClassName, L"", kStyle, static_cast<int>(place.left), static_cast<int>(place.top),
                     width, height, nullptr, nullptr, instance_, this);
     if (!window_)

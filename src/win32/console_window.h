@@ -31,6 +31,7 @@ public:
     void Destroy();
 
     void Begin(const std::string& title, const std::string& logFileName) override;
+    void Show() override;
     void AppendNote(const std::string& text) override;
     void AppendOutput(std::string_view chunk) override;
     void SetProgress(const std::string& caption, int percent) override;

@@ -6,6 +6,7 @@
 #include "win32/control_ids.h"
 #include "win32/control_text.h"
 #include "win32/main_window_layout.h"
+#include "win32/message_loop.h"
 #include "win32/owned_window_proc.h"
 #include "win32/point_font.h"
 #include "win32/twips.h"
@@ -278,6 +279,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kEnterPressedMessage:
         presenter_.EnterPressed();
         return 0;
+    case kShowLogMessage:
+        presenter_.ShowLog();
+        return 0;
     case kAnnounceStatusMessage:
         announcementPending_ = false;
         if (!statusCaption_.empty())
@@ -317,6 +321,8 @@ void MainWindow::OnCommand(int id, int code) {
         presenter_.Browse();
     } else if (id == Command1 && code == BN_CLICKED) {
         presenter_.Upload();
+    } else if (id == Label1 && code == STN_CLICKED) {
+        presenter_.ShowLog();
     }
 }
 
@@ -522,6 +528,11 @@ void MainWindow::SetStatusCaption(const std::string& caption) {
 void MainWindow::SetStatusColour(Colour colour) {
     statusColour_ = colour;
     InvalidateRect(Control(Label1), nullptr, TRUE);
+}
+
+// The label is painted on the dialog face colour (see OnStaticColour).
+Colour MainWindow::StatusBackground() const {
+    return GetSysColor(COLOR_BTNFACE);
 }
 
 void MainWindow::SetControlsEnabled(bool enabled) {

@@ -85,6 +85,7 @@ public:
     void SetControlsEnabled(bool enabled) override;
     void SetStatusCaption(const std::string& caption) override;
     void SetStatusColour(Colour colour) override;
+    Colour StatusBackground() const override;
     void SetStatusTooltip(const std::string& tooltip) override;
     void SetStatusDescription(const std::string& description, bool announce) override;
     void ShowHint(MissingInput input, const std::string& hint) override;

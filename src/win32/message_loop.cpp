@@ -24,6 +24,11 @@ void ServeMessage(MSG& message) {
         RequestHelp(topLevel, message.hwnd);
         return;
     }
+    if (topLevel && message.message == WM_KEYDOWN && message.wParam == 'L' && GetKeyState(VK_CONTROL) < 0 &&
+        GetKeyState(VK_MENU) >= 0) {
+        SendMessageW(topLevel, kShowLogMessage, 0, 0);
+        return;
+    }
     if (topLevel && IsDialogMessageW(topLevel, &message))
         return;
     TranslateMessage(&message);

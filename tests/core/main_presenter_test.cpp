@@ -3,6 +3,7 @@
 #include "fakes/fake_services.h"
 #include "fakes/fake_tool_probe.h"
 #include "intel_hex_fixture.h"
+#include "ui/contrast.h"
 #include "ui/main_presenter.h"
 
 #include <gtest/gtest.h>
@@ -840,6 +841,19 @@ TEST_F(MainWindowTest, WhatAVerdictMustStillSay) {
         EXPECT_NE(view.statusTooltip.find(c.says), std::string::npos) << c.name << ": " << view.statusTooltip;
         EXPECT_TRUE(console.HasNoteContaining(c.says)) << c.name;
     }
+}
+
+// On a dark desktop theme the verdict colours are lightened until they can be read; on the usual
+// light one they are the window's own dark green and red.
+TEST_F(MainWindowTest, TheVerdictColoursCanBeReadOnADarkTheme) {
+    view.statusBackground = MakeColour(0x2D, 0x2D, 0x2D);
+    PrepareUpload(0, 0);
+    Presenter().Upload();
+    EXPECT_NE(view.statusColour, kDarkGreen);
+    EXPECT_GE(ContrastRatio(view.statusColour, view.statusBackground), kReadableContrast);
+    runner.End(RunResult::Exited(1));
+    EXPECT_NE(view.statusColour, kRed);
+    EXPECT_GE(ContrastRatio(view.statusColour, view.statusBackground), kReadableContrast);
 }
 
 // --- checks before the run -------------------------------------------------------------------

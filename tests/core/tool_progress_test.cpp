@@ -298,8 +298,8 @@ TEST(ProgressCaptionTest, NamesTheStageThePercentAndLaterImages) {
         {P(Stage::Writing, 0), "Writing 0 %"},
         {P(Stage::Writing, 42), "Writing 42 %"},
         {P(Stage::Writing, 42, 1), "Writing 42 %"},
-        {P(Stage::Writing, 42, 2), "Writing file 2: 42 %"},
-        {P(Stage::Writing, -1, 3), "Writing file 3"},
+        {P(Stage::Writing, 42, 2), "Writing 2: 42 %"},
+        {P(Stage::Writing, -1, 3), "Writing 3"},
         {P(Stage::Verifying, 10), "Verifying 10 %"},
         {P(Stage::Done, 100), "Done"},
     };

@@ -44,7 +44,7 @@ enum class Layout {
     UploadPyAlone,  // tools/upload.py and tools/python3/python3, as a new user copies them first
 };
 
-enum class Image { Random, Bootloader, IntelHex, Empty };
+enum class Image { Random, Bootloader, Application, Merged, IntelHex, Empty };
 
 Bytes RandomBytes(std::size_t size, unsigned seed) {
     std::mt19937 random(seed);
@@ -68,12 +68,14 @@ QByteArray Sha256(const std::uint8_t* data, std::size_t size) {
 // An ESP32 bootloader image as esptool's elf2image writes it: header with flash mode qio and
 // 2MB@40m (which the board's command changes to dio, 4MB@80m), extended header asking for a
 // SHA-256 digest, one data segment, the checksum and the digest.
-Bytes BootloaderImage(std::size_t segmentSize) {
+Bytes BootloaderImage(std::size_t segmentSize, bool application = false) {
     Bytes image{0xE9, 1, 0x00, 0x10};
     PutWord(image, 0x40080400);                                // entry
     image.insert(image.end(), {0xEE, 0, 0, 0, 0, 0, 0, 0, 0}); // WP pin, drive, chip id, revisions
     image.insert(image.end(), {0xFF, 0xFF, 0, 0, 0, 0, 1});    // max revision, reserved, hash appended
-    const Bytes data = RandomBytes(segmentSize, 32);
+    Bytes data = RandomBytes(segmentSize, 32);
+    if (application)
+        data[0] = 0x32, data[1] = 0x54, data[2] = 0xCD, data[3] = 0xAB; // 0xABCD5432, little-endian
     PutWord(image, 0x3FFF0000);
     PutWord(image, static_cast<std::uint32_t>(data.size()));
     image.insert(image.end(), data.begin(), data.end());
@@ -84,6 +86,24 @@ Bytes BootloaderImage(std::size_t segmentSize) {
     image.push_back(checksum);
     const QByteArray digest = Sha256(image.data(), image.size());
     image.insert(image.end(), digest.begin(), digest.end());
+    return image;
+}
+
+// An ESP-IDF application: as the bootloader image, with the application description (its word
+// 0xABCD5432) first in its segment, so the checks know it for one. esptool writes it unchanged
+// away from 0x1000.
+Bytes ApplicationImage(std::size_t segmentSize) {
+    return BootloaderImage(segmentSize, true);
+}
+
+// Bootloader, partition table and application in one file from flash address 0: padding, then
+// the bootloader at 0x1000, then the rest.
+Bytes MergedImage(std::size_t size) {
+    Bytes image(0x1000, 0xFF);
+    const Bytes bootloader = BootloaderImage(4000);
+    image.insert(image.end(), bootloader.begin(), bootloader.end());
+    const Bytes rest = RandomBytes(size, 34);
+    image.insert(image.end(), rest.begin(), rest.end());
     return image;
 }
 
@@ -226,6 +246,10 @@ class EspUploadTest : public QObject {
         Bytes bytes;
         if (image == Image::Bootloader)
             bytes = BootloaderImage(std::size_t(size));
+        else if (image == Image::Application)
+            bytes = ApplicationImage(std::size_t(size));
+        else if (image == Image::Merged)
+            bytes = MergedImage(std::size_t(size));
         else if (image != Image::Empty)
             bytes = RandomBytes(std::size_t(size), unsigned(size));
         const QString file = WriteFirmware(
@@ -292,7 +316,17 @@ class EspUploadTest : public QObject {
                                     .arg(lineAt)
                                     .arg(explainedAt)));
         } else if (!cancel) {
-            QVERIFY2(!log.contains(">> "), qPrintable(log));
+            // Nothing is explained but what the checks found before the run (a file of random
+            // bytes is no ESP image), which the last block repeats.
+            QStringList findings;
+            for (const QString& line : log.split('\n')) {
+                if (line.startsWith("Check: "))
+                    findings << line.mid(7);
+            }
+            for (const QString& line : log.split('\n')) {
+                if (line.startsWith(">> "))
+                    QVERIFY2(findings.contains(line.mid(3)), qPrintable(log));
+            }
         }
 
         if (layout == Layout::UploadPyAlone)
@@ -386,11 +420,11 @@ private slots:
             << "";
         QTest::newRow("merged image at 0x0000, tools/esptool a program")
             << int(Layout::EsptoolProgram) << "esp32"
-            << "" << false << "0x0000" << int(Image::Random) << 150000 << false << ok << ""
+            << "" << false << "0x0000" << int(Image::Merged) << 150000 << false << ok << ""
             << "";
         QTest::newRow("application from the PATH's esptool, slowly")
             << int(Layout::OnThePath) << "esp32"
-            << "slow-write" << false << "0x10000" << int(Image::Random) << 100000 << false << ok << ""
+            << "slow-write" << false << "0x10000" << int(Image::Application) << 100000 << false << ok << ""
             << "";
         QTest::newRow("empty file") << int(both) << "esp32"
                                     << "" << false << "0x10000" << int(Image::Empty) << 0 << false << ok

@@ -30,6 +30,7 @@ public:
     std::string browseButtonCaption;
     std::string statusCaption = "Label1";
     Colour statusColour = kRed;
+    Colour statusBackground = MakeColour(0xF0, 0xF0, 0xF0);
     std::string statusTooltip;
     std::string statusDescription;
     int announcements = 0;
@@ -76,6 +77,7 @@ public:
     void SetBrowseButtonCaption(const std::string& caption) override { browseButtonCaption = caption; }
     void SetStatusCaption(const std::string& caption) override { statusCaption = caption; }
     void SetStatusColour(Colour colour) override { statusColour = colour; }
+    Colour StatusBackground() const override { return statusBackground; }
     void SetControlsEnabled(bool enabled) override { controlsEnabled = enabled; }
     void SetStatusTooltip(const std::string& tooltip) override { statusTooltip = tooltip; }
     void SetStatusDescription(const std::string& description, bool announce) override {

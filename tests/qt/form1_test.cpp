@@ -9,6 +9,7 @@
 #include "qt/form_about.h"
 #include "qt_test_support.h"
 #include "ui/colour.h"
+#include "ui/status_captions.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -94,6 +95,23 @@ private slots:
         QCOMPARE(PortBox().count(), 0);
         QCOMPARE(PortBox().currentText(), "");
         QCOMPARE(PortBox().toolTip(), "");
+    }
+
+    // The label keeps its size; every caption the program puts there fits it whole. Qt scales the
+    // label and its font together, so one scale tells for all.
+    void everyStatusCaptionFitsTheLabelWhole() {
+        Open();
+        auto& status = Get<QLabel>("Label1");
+        const QFontMetrics metrics(status.font());
+        const int room = status.contentsRect().width();
+        for (const std::string& caption : trevanic::WidestStatusCaptions()) {
+            const QString text = QString::fromStdString(caption);
+            QVERIFY2(metrics.horizontalAdvance(text) <= room,
+                     qPrintable(QString("\"%1\": %2 of %3 pixels")
+                                    .arg(text)
+                                    .arg(metrics.horizontalAdvance(text))
+                                    .arg(room)));
+        }
     }
 
     void isAFixedWindowWithoutMinimizeOrMaximize() {
