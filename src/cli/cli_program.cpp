@@ -13,6 +13,7 @@
 #include "upload/hex_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -51,6 +52,14 @@ std::vector<std::string> PortNames(CliHost& host) {
     for (const auto& port : host.ListPorts())
         names.push_back(ShortPortName(port.entry.port, host.HostPlatform()));
     return names;
+}
+
+// USB ids as lsusb and sysfs write them: "1a86".
+std::string UsbId(std::uint16_t id) {
+    std::string digits = HexDigits(id, 4);
+    std::transform(digits.begin(), digits.end(), digits.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    return digits;
 }
 
 class Program {
@@ -171,8 +180,8 @@ private:
         };
         out_ << "{\"port\":" << JsonString(ShortPortName(port.entry.port, host_.HostPlatform()))
              << ",\"description\":" << JsonString(port.entry.description)
-             << ",\"vid\":" << (usb ? JsonString(HexDigits(usb->vendor, 4)) : "null")
-             << ",\"pid\":" << (usb ? JsonString(HexDigits(usb->product, 4)) : "null")
+             << ",\"vid\":" << (usb ? JsonString(UsbId(usb->vendor)) : "null")
+             << ",\"pid\":" << (usb ? JsonString(UsbId(usb->product)) : "null")
              << ",\"serial\":" << textOrNull(port.serialNumber)
              << ",\"location\":" << textOrNull(port.location)
              << ",\"board\":" << (board ? JsonString(*board) : "null") << "}\n";
@@ -184,7 +193,7 @@ private:
         if (!port.entry.description.empty())
             line += "  " + port.entry.description;
         if (usb)
-            line += "  [" + HexDigits(usb->vendor, 4) + ":" + HexDigits(usb->product, 4) + "]";
+            line += "  [" + UsbId(usb->vendor) + ":" + UsbId(usb->product) + "]";
         if (const auto board = usb ? KnownDeviceName(*usb) : std::nullopt)
             line += "  " + std::string(*board);
         out_ << WithInvalidUtf8Escaped(line) << "\n";

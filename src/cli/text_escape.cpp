@@ -79,7 +79,8 @@ std::string Utf8Escaper::Feed(std::string_view chunk) {
         const auto byte = static_cast<unsigned char>(held_[held_.size() - back]);
         if (IsContinuation(byte))
             continue;
-        const std::size_t needs = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        const bool lead = byte >= 0xC2 && byte <= 0xF4;
+        const std::size_t needs = !lead ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
         if (needs > back)
             keep = back;
         break;
