@@ -9,8 +9,15 @@ namespace {
 
 constexpr std::string_view kClearToLineEnd = "\x1b[K";
 
+// Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about "\"" + std::string(...).
 std::string Member(std::string_view name, const std::string& json) {
-    return "\"" + std::string(name) + "\":" + json;
+    std::string member;
+    member.reserve(name.size() + json.size() + 3);
+    member += '"';
+    member += name;
+    member += "\":";
+    member += json;
+    return member;
 }
 
 std::string Text(std::string_view text) {
