@@ -66,7 +66,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 port with one click: pick the port, the board (Arduino Uno/Nano, NodeMCU 1.0
 or TTGO LoRa32 ESP32) and the hex or bin file, press Upload and read the
 verdict. It runs the board's flashing tool (avrdude, the ESP8266 core's
-upload.py or esptool) and shows its output in a console window.")
+upload.py or esptool) and shows its output in a console window. trevanic-cli
+does the same from scripts, with one exit code per cause and JSON lines.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "posix/posix_tool_probe.h"
 #include "qt/console_window.h"
 #include "qt/form1.h"
 #include "qt/linux_system_facts.h"
@@ -9,7 +10,6 @@
 #include "qt/qt_file_dialog.h"
 #include "qt/qt_settings_store.h"
 #include "qt/serial_port_inventory.h"
-#include "qt/system_tool_probe.h"
 
 class QApplication;
 
@@ -33,7 +33,7 @@ private:
     QProcessRunner runner_;
     LazyConsole console_;
     LinuxSystemFacts system_;
-    SystemToolProbe tools_;
+    posix::PosixToolProbe tools_;
     Form1 form_;
     PortWatcher portWatcher_;
 };

@@ -42,7 +42,7 @@ std::string SignalName(int signal) {
 } // namespace
 
 QProcessRunner::QProcessRunner() {
-    LeftoverProcesses::AdoptOrphans();
+    posix::LeftoverProcesses::AdoptOrphans();
     grace_.setSingleShot(true);
     grace_.setInterval(kGraceMilliseconds);
     connect(&grace_, &QTimer::timeout, this, [this] { SignalGroup(SIGKILL); });

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "qt/leftover_processes.h"
+#include "posix/leftover_processes.h"
 #include "upload/process_runner.h"
 
 #include <QObject>
@@ -43,7 +43,7 @@ private:
     qint64 group_ = 0;
     bool cancelled_ = false;
     QTimer grace_;
-    LeftoverProcesses leftovers_;
+    posix::LeftoverProcesses leftovers_;
 };
 
 } // namespace trevanic::qt

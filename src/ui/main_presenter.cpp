@@ -201,6 +201,11 @@ void MainPresenter::FileDropped(const std::string& path) {
         TakeChosenFile(*file);
 }
 
+void MainPresenter::FileArgument(const std::string& path) {
+    if (!path.empty() && !IsRunning())
+        view_.SetFileText(path);
+}
+
 std::string MainPresenter::LastFolder() {
     if (!fileFolder_.empty())
         return fileFolder_;

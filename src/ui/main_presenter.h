@@ -64,6 +64,9 @@ public:
     // are fixed; a shell asks first so that the pointer shows it.
     bool TakesDroppedFiles() const { return !IsRunning(); }
     void FileDropped(const std::string& path);
+    // A firmware file named when the program was started (`trevanic FILE`, a desktop entry's file):
+    // taken as if typed into the file box. The shell makes a relative path full first.
+    void FileArgument(const std::string& path);
     // The system's list of serial ports changed: a board was plugged in or out.
     void PortsChanged();
 

@@ -86,7 +86,7 @@ void MainPresenter::Upload() {
     Attempt([&] {
         console_.SetStopOrCloseCaption(std::string(kConsoleCancelCaption));
         for (const auto& finding : run_->Findings())
-            console_.AppendNote("Check: " + finding);
+            console_.AppendNote("Check: " + finding.text);
     });
     ShowTooltip(std::nullopt);
     run_->Start();
@@ -120,8 +120,10 @@ std::vector<std::string> MainPresenter::ExplanationLines(const std::optional<Dia
     std::vector<std::string> lines;
     if (cause)
         lines = {cause->what, cause->nextStep};
-    if (run_)
-        lines.insert(lines.end(), run_->Findings().begin(), run_->Findings().end());
+    if (run_) {
+        for (const auto& finding : run_->Findings())
+            lines.push_back(finding.text);
+    }
     return lines;
 }
 

@@ -67,19 +67,21 @@ std::optional<std::string> FileStateFinding(std::string_view fileName, const Fir
     return std::nullopt;
 }
 
-void CheckHexImage(std::string_view fileName, const std::string& bytes, std::vector<std::string>& findings) {
+void CheckHexImage(std::string_view fileName, const std::string& bytes, std::vector<Finding>& findings) {
     const HexSummary hex = ReadIntelHex(bytes);
     if (!hex.valid) {
         const std::string where = hex.errorLine > 0 ? "line " + std::to_string(hex.errorLine) + ": " : "";
-        findings.push_back("The file " + Quoted(fileName) + " is not valid Intel HEX: " + where + hex.error +
-                           ".");
+        findings.push_back(
+            {FindingKind::FileNotForBoard,
+             "The file " + Quoted(fileName) + " is not valid Intel HEX: " + where + hex.error + "."});
         return;
     }
     if (hex.endAddress > kAtmega328pApplicationBytes)
-        findings.push_back("The file " + Quoted(fileName) + " holds " + std::to_string(hex.dataBytes) +
-                           " bytes ending at address " + HexAddress(hex.endAddress) + ", but only " +
-                           std::to_string(kAtmega328pApplicationBytes) +
-                           " bytes fit in the ATmega328P application area (0x0000-0x7DFF).");
+        findings.push_back({FindingKind::FileNotForBoard,
+                            "The file " + Quoted(fileName) + " holds " + std::to_string(hex.dataBytes) +
+                                " bytes ending at address " + HexAddress(hex.endAddress) + ", but only " +
+                                std::to_string(kAtmega328pApplicationBytes) +
+                                " bytes fit in the ATmega328P application area (0x0000-0x7DFF)."});
 }
 
 EspImageKind EspKindOf(std::string_view bytes) {
@@ -119,22 +121,24 @@ std::optional<std::string> PlacementFinding(std::string_view fileName, EspImageK
 }
 
 void CheckEspImage(int boardIndex, std::string_view startAddress, std::string_view fileName,
-                   const std::string* bytes, std::vector<std::string>& findings) {
+                   const std::string* bytes, std::vector<Finding>& findings) {
     // The ESP8266 image always goes to 0x0.
     const auto address = boardIndex == 2 ? ParseStartAddress(startAddress) : std::optional<std::uint32_t>(0);
     const EspImageKind kind = bytes ? EspKindOf(EspImageOf(*bytes, address.value_or(0))) : EspImageKind::None;
     if (bytes && kind == EspImageKind::None)
-        findings.push_back("The file " + Quoted(fileName) +
-                           " is not an ESP firmware image: it does not start with the byte 0xE9.");
+        findings.push_back({FindingKind::Advice, "The file " + Quoted(fileName) +
+                                                     " is not an ESP firmware image: it does not start with "
+                                                     "the byte 0xE9."});
     if (boardIndex != 2)
         return;
     if (!address) {
-        findings.push_back("The start address \"" + std::string(startAddress) + "\" for the file " +
-                           Quoted(fileName) + " is not a number; write it as 0x10000 or 65536.");
+        findings.push_back({FindingKind::Advice, "The start address \"" + std::string(startAddress) +
+                                                     "\" for the file " + Quoted(fileName) +
+                                                     " is not a number; write it as 0x10000 or 65536."});
         return;
     }
     if (const auto finding = PlacementFinding(fileName, kind, startAddress, *address))
-        findings.push_back(*finding);
+        findings.push_back({FindingKind::Advice, *finding});
 }
 
 } // namespace
@@ -149,12 +153,12 @@ FirmwareFacts FactsOf(int boardIndex, const FirmwareImage& image) {
     return facts;
 }
 
-std::vector<std::string> CheckFirmware(int boardIndex, std::string_view startAddress,
-                                       std::string_view fileName, const FirmwareImage& image) {
-    std::vector<std::string> findings;
+std::vector<Finding> CheckFirmware(int boardIndex, std::string_view startAddress, std::string_view fileName,
+                                   const FirmwareImage& image) {
+    std::vector<Finding> findings;
     const auto fileFinding = FileStateFinding(fileName, image);
     if (fileFinding)
-        findings.push_back(*fileFinding);
+        findings.push_back({FindingKind::FileUnusable, *fileFinding});
     // Only a file that was read and holds something is looked into.
     const std::string* bytes = fileFinding ? nullptr : &image.bytes;
     if (boardIndex == 0 && bytes)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "upload/finding.h"
 #include "upload/intel_hex.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 namespace trevanic {
 
-// Findings inform; they never block the run.
+// Findings inform; the window never lets them block the run.
 
 // Read: the bytes are the file's. The others say why nothing was read: only a regular file that
 // fits the largest board's flash is.
@@ -28,6 +29,8 @@ inline constexpr std::uint32_t kAtmega328pApplicationBytes = 0x7E00;
 inline constexpr std::uint64_t kLargestFlashBytes = 4 * 1024 * 1024;
 
 // Plain sentences, each naming the file and what is wrong, in the order found; empty when fine.
+// A file that cannot be written (not read, empty) and, for the Uno/Nano, one that is not Intel HEX
+// or does not fit is blocking; what is said about an ESP image is advice.
 // Board 0 wants Intel HEX that fits the application area; boards 1 and 2 want an ESP image (0xE9
 // first, or at 0x1000 in a merged image), also as Intel HEX, which esptool turns into the image it
 // writes from the command's address on; board 2 also wants an address that suits the image: an
@@ -40,7 +43,7 @@ struct FirmwareFacts {
 };
 FirmwareFacts FactsOf(int boardIndex, const FirmwareImage& image);
 
-std::vector<std::string> CheckFirmware(int boardIndex, std::string_view startAddress,
-                                       std::string_view fileName, const FirmwareImage& image);
+std::vector<Finding> CheckFirmware(int boardIndex, std::string_view startAddress, std::string_view fileName,
+                                   const FirmwareImage& image);
 
 } // namespace trevanic

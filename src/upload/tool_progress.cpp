@@ -52,6 +52,10 @@ int PercentBeforeSign(std::string_view line) {
 
 } // namespace
 
+std::string_view StageName(Stage stage) {
+    return StageWord(stage);
+}
+
 std::string ProgressCaption(const Progress& progress) {
     std::string caption(StageWord(progress.stage));
     if (progress.stage == Stage::Writing && progress.file >= 2) {

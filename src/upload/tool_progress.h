@@ -18,6 +18,9 @@ struct Progress {
     bool operator==(const Progress&) const = default;
 };
 
+// The stage's word as the status shows it: "Connecting", "Writing".
+std::string_view StageName(Stage stage);
+
 // The status text for a progress, short enough for the status label: "Connecting", "Writing 42 %",
 // "Writing 2: 42 %" for esptool's second and later images (the image's number, short enough for
 // the label at 100 % and image 9), "Done".

@@ -55,15 +55,15 @@ void UploadRun::Prepare() {
     command_ = BuildCommand(request, order_.platform, toolsUsed_);
     commandLine_ = command_.CommandLine(order_.platform);
 
-    // What can be told from the file and the tools before the board is touched. It informs and
-    // never stops the run: the tool may know better.
+    // What can be told from the file and the tools before the board is touched. The run itself
+    // never stops for it (the tool may know better); its owner may refuse to start.
     FirmwareImage image;
     Attempt([&] { image = system_.ReadFirmware(FirmwarePath(request, order_.platform)); });
     findings_ = CheckFirmware(request.boardIndex, request.startAddress, request.fileName, image);
     facts_ = FactsOf(request.boardIndex, image);
     Attempt([&] {
         for (auto& finding : MissingToolFindings(request.boardIndex, toolsUsed_, order_.platform, tools_))
-            findings_.push_back(std::move(finding));
+            findings_.push_back({FindingKind::ToolMissing, std::move(finding)});
     });
 }
 

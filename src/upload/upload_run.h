@@ -3,6 +3,7 @@
 
 #include "upload/command.h"
 #include "upload/diagnosis.h"
+#include "upload/finding.h"
 #include "upload/firmware_checks.h"
 #include "upload/process_runner.h"
 #include "upload/system_facts.h"
@@ -74,7 +75,7 @@ public:
     // The board's command with the tools found now, and what the checks found before the board
     // is touched. Nothing starts yet.
     const std::string& CommandLine() const { return commandLine_; }
-    const std::vector<std::string>& Findings() const { return findings_; }
+    const std::vector<Finding>& Findings() const { return findings_; }
 
     // Runs the board's command; a tool that cannot start ends the run as any other ending does.
     void Start();
@@ -110,7 +111,7 @@ private:
     ToolPaths toolsUsed_;
     Command command_;
     std::string commandLine_;
-    std::vector<std::string> findings_;
+    std::vector<Finding> findings_;
     FirmwareFacts facts_;
 
     Phase phase_ = Phase::Idle;

@@ -9,6 +9,7 @@
 #include "win32/open_file_dialog.h"
 #include "win32/registry_settings_store.h"
 #include "win32/scoped_handles.h"
+#include "win32/utf.h"
 #include "win32/windows_system_facts.h"
 #include "win32/wmi_port_inventory.h"
 
@@ -16,6 +17,9 @@
 
 #include <commctrl.h>
 #include <objbase.h>
+#include <shellapi.h>
+
+#include <string>
 
 namespace {
 
@@ -31,6 +35,27 @@ public:
 private:
     trevanic::win32::ScopedCom scope_{COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE};
 };
+
+// The firmware file named after the program (`trevanic.exe FILE`, a file opened with it), as a
+// full path; empty when none is named.
+std::string FileArgument() {
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!arguments)
+        return {};
+    std::wstring full;
+    if (count > 1) {
+        full.resize(MAX_PATH);
+        DWORD length = GetFullPathNameW(arguments[1], static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length > full.size()) {
+            full.resize(length);
+            length = GetFullPathNameW(arguments[1], length, full.data(), nullptr);
+        }
+        full.resize(length < full.size() ? length : 0);
+    }
+    LocalFree(arguments);
+    return trevanic::win32::Narrow(full);
+}
 
 } // namespace
 
@@ -52,5 +77,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     MainWindow window(instance, {settings, ports, dialog, runner, system, tools}, ApplicationFolder());
     if (!window.Create(showCommand))
         return 1;
+    window.Presenter().FileArgument(FileArgument());
     return RunMessageLoop();
 }

@@ -56,6 +56,7 @@ public:
     HWND AboutHandle() const { return about_.Handle(); }
     ConsoleWindow& Console() { return console_; }
     const MainPresenter& Presenter() const { return presenter_; }
+    MainPresenter& Presenter() { return presenter_; }
 
     void SetWindowCaption(const std::string& caption) override;
     float WindowTop() const override;

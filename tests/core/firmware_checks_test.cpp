@@ -53,7 +53,7 @@ struct CheckCase {
 };
 
 void ExpectFindings(const CheckCase& c, std::string_view fileName) {
-    EXPECT_EQ(CheckFirmware(c.board, c.address, fileName, c.image), c.findings) << c.name;
+    EXPECT_EQ(FindingTexts(CheckFirmware(c.board, c.address, fileName, c.image)), c.findings) << c.name;
 }
 
 FirmwareImage Unread(FileState state) {
@@ -225,6 +225,38 @@ TEST(CheckFirmware, WantsTheEsp32ImageWhereItsKindBelongs) {
     };
     for (const auto& c : cases)
         ExpectFindings(c, "fw.bin");
+}
+
+// A caller that may refuse to run stops only for what makes the write certain to fail or wrong.
+TEST(CheckFirmware, SaysWhichFindingsMakeTheWriteFail) {
+    using enum FindingKind;
+    struct KindCase {
+        const char* name;
+        int board;
+        std::string address;
+        FirmwareImage image;
+        std::vector<FindingKind> kinds;
+    };
+    const KindCase cases[] = {
+        {"a missing file on the Uno", 0, "", kMissing, {FileUnusable}},
+        {"an empty file on the ESP32", 2, "0x10000", Read(""), {FileUnusable}},
+        {"a folder on the NodeMCU", 1, "0x0000", Unread(FileState::Folder), {FileUnusable}},
+        {"a file beyond any flash", 2, "0x10000", Unread(FileState::TooLarge), {FileUnusable}},
+        {"not Intel HEX for the Uno", 0, "", kAppImage, {FileNotForBoard}},
+        {"too large for the Uno", 0, "", Read(HexFileOf(kAtmega328pApplicationBytes + 1)), {FileNotForBoard}},
+        {"no ESP image start byte", 1, "0x0000", kNoMagic, {Advice}},
+        {"an application at the bootloader's address", 2, "0x1000", kAppImage, {Advice}},
+        {"an address that is not a number", 2, "start", kMissing, {FileUnusable, Advice}},
+        {"a good sketch", 0, "", Read(HexFileOf(1024)), {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<FindingKind> kinds;
+        for (const auto& finding : CheckFirmware(c.board, c.address, "fw.bin", c.image))
+            kinds.push_back(finding.kind);
+        EXPECT_EQ(kinds, c.kinds) << c.name;
+    }
+    EXPECT_FALSE(Blocks({Advice, "advice"}));
+    EXPECT_TRUE(Blocks({ToolMissing, "tool"}));
 }
 
 } // namespace

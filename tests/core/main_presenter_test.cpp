@@ -1158,5 +1158,19 @@ TEST_F(MainWindowTest, PositionWrittenAtCloseRestoresTheWindow) {
     EXPECT_EQ(view.windowLeft, 1830);
 }
 
+// --- a file named on the command line -----------------------------------------------------------
+
+TEST_F(MainWindowTest, AFileArgumentIsTakenAsIfTypedIntoTheFileBox) {
+    PrepareUpload(0, 0, "blink.hex");
+    system.files["E:\\other\\app.hex"] = ":00000001FF\n";
+    Presenter().FileArgument("E:\\other\\app.hex");
+    EXPECT_EQ(view.fileText, "E:\\other\\app.hex");
+    Presenter().Upload();
+    ASSERT_EQ(runner.commands.size(), 1u);
+    EXPECT_NE(runner.commands.back().WindowsCommandLine().find("\"E:\\other\\app.hex\""), std::string::npos)
+        << runner.commands.back().WindowsCommandLine();
+    EXPECT_EQ(Presenter().FileFolder(), "E:\\other");
+}
+
 } // namespace
 } // namespace trevanic

@@ -3,6 +3,7 @@
 // search), with its application folder somewhere temporary, driven through its windows as a user would.
 #pragma once
 
+#include "posix/posix_tool_probe.h"
 #include "qt/console_window.h"
 #include "qt/form1.h"
 #include "qt/form_about.h"
@@ -11,7 +12,6 @@
 #include "qt/qt_file_dialog.h"
 #include "qt/qt_settings_store.h"
 #include "qt/serial_port_inventory.h"
-#include "qt/system_tool_probe.h"
 #include "qt_test_support.h"
 
 #include <QApplication>
@@ -159,7 +159,7 @@ private:
     qt::QProcessRunner runner_;
     qt::LazyConsole console_;
     qt::LinuxSystemFacts system_;
-    qt::SystemToolProbe tools_;
+    posix::PosixToolProbe tools_;
     std::unique_ptr<qt::Form1> form_;
 };
 

@@ -3,7 +3,7 @@
 // way the Linux program searches them, then what is missing:
 //   tool_resolution_report <application folder> <board index>
 // Exits 1 when something is missing, 2 on a usage error.
-#include "qt/system_tool_probe.h"
+#include "posix/posix_tool_probe.h"
 #include "upload/tool_locator.h"
 
 #include <iostream>
@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const int board = std::stoi(argv[2]);
-    trevanic::qt::SystemToolProbe probe;
+    trevanic::posix::PosixToolProbe probe;
     const auto tools = trevanic::ResolveTools(board, argv[1], trevanic::Platform::Posix, probe);
     std::cout << "program=" << tools.program << "\nconfig=" << tools.config << "\nscript=" << tools.script
               << '\n';

@@ -1,30 +1,37 @@
 // SPDX-License-Identifier: MIT
-#include "qt/linux_system_facts.h"
+#include "posix/linux_system_facts.h"
 
 #include "upload/firmware_read.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace trevanic::qt {
+namespace trevanic::posix {
 
 namespace {
 
-QString ProcessName(const QString& pid) {
-    QFile comm("/proc/" + pid + "/comm");
-    if (!comm.open(QIODevice::ReadOnly))
+namespace fs = std::filesystem;
+
+std::string ProcessName(const std::string& pid) {
+    std::ifstream comm("/proc/" + pid + "/comm");
+    std::string name;
+    if (!comm || !std::getline(comm, name) || name.empty())
         return "a program";
-    return QString::fromUtf8(comm.readAll()).trimmed();
+    return name;
+}
+
+bool IsNumber(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 FileLook LookOf(const struct stat& status) {
@@ -50,7 +57,7 @@ FileLook LookOfError(int error) {
     return {error == ENOENT || error == ENOTDIR ? FileKind::Missing : FileKind::Unreadable};
 }
 
-// The firmware file through POSIX calls: Qt's QFile would open a FIFO blocking.
+// The firmware file through POSIX calls, opened without waiting: a FIFO would block otherwise.
 class PosixFirmwareFile : public FirmwareFileAccess {
 public:
     explicit PosixFirmwareFile(const std::string& path) : path_(path) {}
@@ -106,17 +113,20 @@ private:
 
 // The parent in /proc/<pid>/stat, after the name in parentheses (which may hold any character).
 long ParentOf(long pid) {
-    QFile stat("/proc/" + QString::number(pid) + "/stat");
-    if (!stat.open(QIODevice::ReadOnly))
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!stat || !std::getline(stat, text))
         return 0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 1 ? fields[1].toLong() : 0;
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos || close + 4 > text.size())
+        return 0;
+    const std::size_t parent = text.find(' ', close + 2); // past the state letter
+    return parent == std::string::npos ? 0 : std::strtol(text.c_str() + parent + 1, nullptr, 10);
 }
 
-bool IsThisProgramOrItsChild(const QString& pid) {
+bool IsThisProgramOrItsChild(const std::string& pid) {
     const long self = ::getpid();
-    long process = pid.toLong();
+    long process = std::strtol(pid.c_str(), nullptr, 10);
     for (int depth = 0; depth < 64 && process > 1; ++depth) {
         if (process == self)
             return true;
@@ -130,31 +140,34 @@ bool IsThisProgramOrItsChild(const QString& pid) {
 std::string LinuxSystemFacts::UserName() {
     if (const passwd* user = ::getpwuid(::getuid()))
         return user->pw_name;
-    return qEnvironmentVariable("USER").toStdString();
+    const char* name = std::getenv("USER");
+    return name ? name : "";
 }
 
 // The tool this program runs has the port open while it waits for the board: it and everything
 // else this program started are no other program.
 std::string LinuxSystemFacts::PortHolder(const std::string& port) {
-    const QString device = QFileInfo(QString::fromStdString(port)).canonicalFilePath();
-    if (device.isEmpty())
+    std::error_code error;
+    const fs::path device = fs::canonical(port, error);
+    if (error)
         return {};
-    const QStringList pids = QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs);
-    for (const QString& pid : pids) {
-        if (IsThisProgramOrItsChild(pid))
+    for (const auto& process : fs::directory_iterator("/proc", error)) {
+        const std::string pid = process.path().filename();
+        if (!IsNumber(pid) || IsThisProgramOrItsChild(pid))
             continue;
-        const QDir descriptors("/proc/" + pid + "/fd");
-        for (const QFileInfo& descriptor : descriptors.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
-            if (descriptor.symLinkTarget() == device)
-                return (ProcessName(pid) + " (process " + pid + ")").toStdString();
+        std::error_code unreadable;
+        for (const auto& descriptor : fs::directory_iterator(process.path() / "fd", unreadable)) {
+            std::error_code gone;
+            if (fs::read_symlink(descriptor.path(), gone) == device)
+                return ProcessName(pid) + " (process " + pid + ")";
         }
     }
     return {};
 }
 
 bool LinuxSystemFacts::NamesFile(const std::string& path) {
-    const QFileInfo file(QString::fromStdString(path));
-    return file.exists() && !file.isDir();
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 FirmwareImage LinuxSystemFacts::ReadFirmware(const std::string& path) {
@@ -162,4 +175,4 @@ FirmwareImage LinuxSystemFacts::ReadFirmware(const std::string& path) {
     return ReadFirmwareFile(file);
 }
 
-} // namespace trevanic::qt
+} // namespace trevanic::posix

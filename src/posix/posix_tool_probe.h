@@ -3,10 +3,11 @@
 
 #include "upload/tool_locator.h"
 
-namespace trevanic::qt {
+namespace trevanic::posix {
 
-// The tool search on this system's files and PATH.
-class SystemToolProbe : public ToolProbe {
+// The tool search on this system's files and PATH, through POSIX calls; the window and the command
+// line search alike.
+class PosixToolProbe : public ToolProbe {
 public:
     bool IsFile(const std::string& path) override;
     bool IsExecutable(const std::string& path) override;
@@ -17,4 +18,7 @@ public:
     std::vector<std::string> ListFolder(const std::string& path) override;
 };
 
-} // namespace trevanic::qt
+// The program a name without '/' stands for on the PATH; a path is taken as it is when it can run.
+std::optional<std::string> FindProgramOnPath(const std::string& name);
+
+} // namespace trevanic::posix

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace trevanic::qt {
+namespace trevanic::posix {
 
 // Processes a tool starts may leave its process group (setsid, a daemon) and outlive it. Every
 // process of one run carries a mark in its environment, inherited from the tool; after the run
@@ -24,4 +24,4 @@ private:
     unsigned run_ = 0;
 };
 
-} // namespace trevanic::qt
+} // namespace trevanic::posix

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trevanic::cli {
+
+enum class Verb { Flash, Ports, Check, Help, Version };
+
+struct CliOptions {
+    Verb verb = Verb::Help;
+    int board = -1;
+    std::string port;
+    std::string file;
+    std::string address; // as given, or the window's default for the file
+    bool verify = false;
+    bool json = false;
+    bool force = false;
+    bool verbose = false;
+    std::string log; // empty: no log file
+};
+
+struct ParsedArguments {
+    std::optional<CliOptions> options;
+    std::string error; // why the arguments were refused, when they were
+};
+
+// The board named as the window lists it, by its short name or by its index.
+std::optional<int> BoardNamed(std::string_view name);
+
+// The words after the program's name.
+ParsedArguments ParseArguments(const std::vector<std::string>& words);
+
+} // namespace trevanic::cli

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "cli/cli_host.h"
+#include "posix/linux_system_facts.h"
+#include "posix/poll_loop.h"
+#include "posix/posix_process_runner.h"
+#include "posix/posix_tool_probe.h"
+#include "posix/sysfs_port_inventory.h"
+
+#include <functional>
+
+namespace trevanic::posix {
+
+// Linux as the command line sees it. SIGINT, SIGTERM and SIGHUP (a closed terminal) become
+// cancel requests on the loop from the moment the host exists.
+class PosixCliHost final : public cli::CliHost {
+public:
+    PosixCliHost();
+
+    Platform HostPlatform() const override { return Platform::Posix; }
+    ProcessRunner& Runner() override { return runner_; }
+    SystemFacts& System() override { return system_; }
+    ToolProbe& Tools() override { return tools_; }
+    std::vector<PortDetails> ListPorts() override { return ports_.ListPortDetails(); }
+    bool PortExists(const std::string& devicePath) override;
+    std::string ApplicationFolder() override;
+    std::string CurrentFolder() override;
+    bool ErrorIsTerminal() override;
+    void ServeUntil(const std::function<bool()>& done, const std::function<void()>& onCancel) override;
+    bool CancelRequested() override { return cancelRequested_; }
+
+private:
+    void CancelRequest();
+
+    PollLoop loop_;
+    PosixProcessRunner runner_{loop_};
+    LinuxSystemFacts system_;
+    PosixToolProbe tools_;
+    SysfsPortInventory ports_;
+    bool cancelRequested_ = false;
+    std::function<void()> onCancel_;
+};
+
+} // namespace trevanic::posix
