@@ -40,7 +40,7 @@ Options:
   --help          This text.  --version  The program's version.
 
 Standard error shows the findings, the stage and percent and the cause as soon as it is known;
-standard output the verdict ("Upload OK", "Upload failed", "Upload cancelled") and, after a
+standard output the verdict ("Upload OK", "Upload failed", "Cancelled") and, after a
 failure, what went wrong and what to do. Ctrl+C cancels: the tool and everything it started end.
 
 Examples:
