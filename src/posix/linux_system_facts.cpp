@@ -155,12 +155,18 @@ std::string LinuxSystemFacts::PortHolder(const std::string& port) {
         const std::string pid = process.path().filename();
         if (!IsNumber(pid) || IsThisProgramOrItsChild(pid))
             continue;
+        bool holdsPort = false;
+        bool madePseudoTerminal = false;
         std::error_code unreadable;
         for (const auto& descriptor : fs::directory_iterator(process.path() / "fd", unreadable)) {
             std::error_code gone;
-            if (fs::read_symlink(descriptor.path(), gone) == device)
-                return ProcessName(pid) + " (process " + pid + ")";
+            const fs::path target = fs::read_symlink(descriptor.path(), gone);
+            holdsPort = holdsPort || target == device;
+            madePseudoTerminal = madePseudoTerminal || target == "/dev/ptmx" || target == "/dev/pts/ptmx";
         }
+        // The far end of a pseudo-terminal (a simulator, socat) is the board, not another reader.
+        if (holdsPort && !madePseudoTerminal)
+            return ProcessName(pid) + " (process " + pid + ")";
     }
     return {};
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "posix/posix_process_runner.h"
 
+#include "posix/tool_ending.h"
+
 #include "posix/posix_tool_probe.h"
 
 #include <array>
@@ -54,11 +56,6 @@ std::string ProgramPath(const std::string& program) {
     if (program.find('/') != std::string::npos)
         return program;
     return FindProgramOnPath(program).value_or(program);
-}
-
-std::string SignalName(int signal) {
-    const char* name = ::strsignal(signal);
-    return "signal " + std::to_string(signal) + (name ? " (" + std::string(name) + ")" : std::string());
 }
 
 // In the child between fork and exec: only async-signal-safe calls. The error goes back through
@@ -223,13 +220,8 @@ void PosixProcessRunner::Ended(int status) {
 }
 
 RunResult PosixProcessRunner::EndingOf(int status) const {
-    const bool crashed = WIFSIGNALED(status);
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
-    if (cancelled_ && (crashed || code != 0))
-        return RunResult::Cancelled();
-    if (crashed)
-        return RunResult::CrashedBySignal(WTERMSIG(status), SignalName(WTERMSIG(status)));
-    return RunResult::Exited(code);
+    const bool bySignal = WIFSIGNALED(status);
+    return EndingOfTool(cancelled_, bySignal, bySignal ? WTERMSIG(status) : WEXITSTATUS(status));
 }
 
 void PosixProcessRunner::EndWhatIsLeft() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "qt/qprocess_runner.h"
 
+#include "posix/tool_ending.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -32,11 +34,6 @@ QStringList ArgumentsOf(const Command& command) {
     for (const std::string& argument : command.Arguments())
         arguments << QString::fromStdString(argument);
     return arguments;
-}
-
-std::string SignalName(int signal) {
-    const char* name = ::strsignal(signal);
-    return "signal " + std::to_string(signal) + (name ? " (" + std::string(name) + ")" : std::string());
 }
 
 } // namespace
@@ -107,12 +104,8 @@ void QProcessRunner::Finished() {
 }
 
 RunResult QProcessRunner::EndingOf(const QProcess& process) const {
-    const bool crashed = process.exitStatus() == QProcess::CrashExit;
-    if (cancelled_ && (crashed || process.exitCode() != 0))
-        return RunResult::Cancelled();
-    if (crashed) // Qt gives the signal as the exit code of a crash
-        return RunResult::CrashedBySignal(process.exitCode(), SignalName(process.exitCode()));
-    return RunResult::Exited(process.exitCode());
+    // Qt gives the signal as the exit code of a crash.
+    return posix::EndingOfTool(cancelled_, process.exitStatus() == QProcess::CrashExit, process.exitCode());
 }
 
 void QProcessRunner::EndWhatIsLeft() {

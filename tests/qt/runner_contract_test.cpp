@@ -1,27 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The runner contract against the Linux runner.
+#include "posix_harness.h"
 #include "qt/qprocess_runner.h"
-#include "runner_contract.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QThread>
 
 namespace trevanic::contract {
 
 namespace {
 
-class QtHarness : public ContractHarness {
+class QtHarness : public PosixHarness {
 public:
     ProcessRunner& Runner() override { return runner_; }
-    Command Tool(const std::vector<std::string>& words) override {
-        std::vector<Argument> arguments{{{CONTRACT_TOOL}}};
-        for (const auto& word : words)
-            arguments.push_back({{word}});
-        return Command(std::move(arguments));
-    }
-    Command MissingTool() override { return Command({{{"/nonexistent/tools/avrdude"}}, {{"-v"}}}); }
     bool ServeUntil(const std::function<bool()>& done, int milliseconds) override {
         const QDeadlineTimer deadline(milliseconds);
         while (!done()) {
@@ -32,16 +24,6 @@ public:
         }
         return true;
     }
-    // Alive, not a zombie waiting for whoever adopted it to reap it.
-    bool ProcessGone(unsigned long pid) override {
-        QFile stat(QString("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return true;
-        const QByteArray text = stat.readAll();
-        const qsizetype state = text.lastIndexOf(')') + 2;
-        return state >= text.size() || text[state] == 'Z';
-    }
-    bool IsWindows() const override { return false; }
 
 private:
     qt::QProcessRunner runner_;
