@@ -198,7 +198,6 @@ void UploadRun::AddClosingNotes(const RunResult& last, Phase phase) {
         return;
     if (attemptsWithdrawn_)
         observer_.RunNote(std::string(kNeededAttempts));
-    const bool writtenCleanly = last.ExitedCleanly() || phase == Phase::ReadingBack;
     if (phase == Phase::ReadingBack) {
         const auto& cause = diagnosis_->Found();
         if (last.ExitedCleanly())
@@ -210,7 +209,7 @@ void UploadRun::AddClosingNotes(const RunResult& last, Phase phase) {
         return;
     }
     // esptool reaches its end only through "Hash of data verified": it checks every write itself.
-    if (writtenCleanly && order_.request.boardIndex != 0 && progress_->Current().stage != Stage::Done)
+    if (last.ExitedCleanly() && order_.request.boardIndex != 0 && progress_->Current().stage != Stage::Done)
         observer_.RunNote(std::string(kHashNotVerified));
 }
 

@@ -2,7 +2,7 @@
 // Stands in for a flashing tool in the runner contract, on Linux and on Windows alike. Every mode
 // names the processes it started on its output ("child <pid>") before doing what it is named for:
 //   exit N          prints a line to each output and exits with N
-//   crash           dies of an access violation (Windows) or SIGSEGV
+//   crash           dies of an access violation (Windows) or SIGABRT
 //   sleep           sleeps until it is ended
 //   ignore-term     as sleep, but ignores the polite request to end
 //   leave-child     starts a sleeping child and exits 0 at once, leaving it running
@@ -42,10 +42,11 @@ void Say(const std::string& line) {
 #ifdef _WIN32
     // Ends with the status an access violation leaves, without the debugger Wine would start.
     TerminateProcess(GetCurrentProcess(), 0xC0000005);
-#else
-    std::raise(SIGSEGV);
-#endif
     std::abort(); // not reached
+#else
+    // SIGABRT rather than SIGSEGV: a sanitizer build would catch a SIGSEGV and exit instead.
+    std::abort();
+#endif
 }
 
 #ifdef _WIN32

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -204,8 +205,9 @@ TEST(RunnerContractCrash, NamesTheCause) {
         EXPECT_NE(listener.result->reason.find("access violation"), std::string::npos)
             << listener.result->reason;
     } else {
-        EXPECT_EQ(listener.result->signal, 11);
-        EXPECT_NE(listener.result->reason.find("signal 11"), std::string::npos) << listener.result->reason;
+        EXPECT_EQ(listener.result->signal, SIGABRT);
+        EXPECT_NE(listener.result->reason.find("signal " + std::to_string(SIGABRT)), std::string::npos)
+            << listener.result->reason;
     }
 }
 
