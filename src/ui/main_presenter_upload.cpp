@@ -121,8 +121,10 @@ std::vector<std::string> MainPresenter::ExplanationLines(const std::optional<Dia
     if (cause)
         lines = {cause->what, cause->nextStep};
     if (run_) {
-        for (const auto& finding : run_->Findings())
-            lines.push_back(finding.text);
+        for (const auto& finding : run_->Findings()) {
+            if (!cause || cause->nextStep.find(finding.text) == std::string::npos) // said already
+                lines.push_back(finding.text);
+        }
     }
     return lines;
 }

@@ -177,6 +177,17 @@ RunOutcome UploadRun::OutcomeOf(const RunResult& last, Phase phase) {
         if (!last.ExitedCleanly() && !outcome.cause)
             outcome.cause = ExplainReadBackIncomplete();
     }
+    // A tool that could not start because it is missing: how to get it is the next step, before
+    // any look into the tools folder.
+    if (outcome.cause && outcome.cause->cause == Cause::ToolCouldNotStart) {
+        std::string install;
+        for (const auto& finding : findings_) {
+            if (finding.kind == FindingKind::ToolMissing)
+                install += (install.empty() ? "" : " ") + finding.text;
+        }
+        if (!install.empty())
+            outcome.cause->nextStep = install;
+    }
     // The bootloader keeps its own area: whatever the tool says, the board does not hold the file.
     if (facts_.beyondApplicationArea) {
         outcome.verdict = RunVerdict::Failed;

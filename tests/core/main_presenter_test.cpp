@@ -460,7 +460,10 @@ TEST_F(MainWindowTest, AMissingToolIsNamedWithWhereToPutIt) {
     runner.End(RunResult::CouldNotStart("The system cannot find the file specified."));
     EXPECT_EQ(view.statusCaption, "Upload failed");
     EXPECT_EQ(Presenter().ExitStatus(), std::nullopt);
-    EXPECT_NE(view.statusTooltip.find(finding), std::string::npos) << view.statusTooltip;
+    // Where to get the tool is the next step, right under what went wrong, and said once.
+    EXPECT_EQ(Tooltip(), "The flashing tool could not start: The system cannot find the file specified.\n" +
+                             finding + "\nThe file \"master_v2.bin\" does not exist.")
+        << view.statusTooltip;
 
     tools.files["C:\\Flash\\tools\\esptool.exe"] = true;
     Presenter().Upload();
