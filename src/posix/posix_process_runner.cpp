@@ -87,12 +87,12 @@ std::string SignalName(int signal) {
 
 PosixProcessRunner::PosixProcessRunner(PollLoop& loop) : loop_(loop) {
     LeftoverProcesses::AdoptOrphans();
-    loop_.OnSignal(SIGCHLD, [this] { ChildMayHaveEnded(); });
+    childSignal_ = loop_.ShareSignal(SIGCHLD, [this] { ChildMayHaveEnded(); });
 }
 
 PosixProcessRunner::~PosixProcessRunner() {
     CancelAndWait();
-    loop_.OnSignal(SIGCHLD, [] {});
+    loop_.DropSignal(childSignal_);
 }
 
 void PosixProcessRunner::Start(const Command& command, ToolRunListener& listener) {

@@ -61,8 +61,7 @@ std::unique_ptr<DeviceLog> RecordsFolder::OpenLog(const std::string& fileName) {
     fs::path path = folder / fs::u8path(fileName);
     // Two boards started in the same second in the same slot cannot happen, but a clock set back can.
     for (int number = 2; fs::exists(path); ++number)
-        path = folder /
-               fs::u8path(Utf8(fs::u8path(fileName).stem()) + "-" + std::to_string(number) + ".log");
+        path = folder / fs::u8path(Utf8(fs::u8path(fileName).stem()) + "-" + std::to_string(number) + ".log");
     return std::make_unique<FileDeviceLog>(OpenForAppending(path));
 }
 
