@@ -107,7 +107,7 @@ public:
 private:
     std::vector<std::string> PortsNow() {
         std::vector<std::string> ports;
-        for (const auto& sighting : station_.services_.slots.Sightings())
+        for (const auto& sighting : station_.services_.slotSource.Sightings())
             ports.push_back(sighting.port);
         return ports;
     }
@@ -202,7 +202,7 @@ void Station::Rename(const std::string& location, const std::string& name) {
 }
 
 void Station::SlotsChanged() {
-    const std::vector<SlotSighting> sightings = services_.slots.Sightings();
+    const std::vector<SlotSighting> sightings = services_.slotSource.Sightings();
     for (const SlotSighting& sighting : sightings) {
         Slot& slot = SlotAt(sighting.location);
         if (slot.board == sighting)
@@ -266,7 +266,7 @@ void Station::BoardLeft(Slot& slot) {
 void Station::Settled(const std::string& location) {
     Slot& slot = SlotAt(location);
     slot.settleTimer = 0;
-    const auto sightings = services_.slots.Sightings();
+    const auto sightings = services_.slotSource.Sightings();
     const auto now = std::find_if(sightings.begin(), sightings.end(),
                                   [&](const SlotSighting& s) { return s.location == location; });
     if (now == sightings.end()) {

@@ -86,7 +86,7 @@ struct StationServices {
     std::function<std::unique_ptr<ProcessRunner>()> newRunner;
     SystemFacts& system;
     ToolProbe& tools;
-    SlotSource& slots;
+    SlotSource& slotSource;
     StationTimers& timers;
     StationClock& clock;
     RecordSink& records;
