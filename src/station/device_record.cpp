@@ -83,7 +83,10 @@ std::string RecordJsonMembers(const DeviceRecord& r) {
 }
 
 std::string RecordJsonLine(const DeviceRecord& record) {
-    return "{" + RecordJsonMembers(record) + "}";
+    std::string line = "{";
+    line += RecordJsonMembers(record);
+    line += '}';
+    return line;
 }
 
 std::string DeviceLogName(const std::string& time, const std::string& slot) {

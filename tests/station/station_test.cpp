@@ -18,15 +18,21 @@ const std::string kFolder = "/home/maker/fw";
 // How a simulated board answers avrdude.
 enum class Board { Good, Silent, WrongSignature, ReadBackDiffers };
 
+// A runner that leaves the fixture's list when the station lets its run go.
+class TrackedRunner : public FakeProcessRunner {
+public:
+    explicit TrackedRunner(std::vector<FakeProcessRunner*>& live) : live_(live) { live_.push_back(this); }
+    ~TrackedRunner() override { std::erase(live_, this); }
+
+private:
+    std::vector<FakeProcessRunner*>& live_;
+};
+
 class StationFixture {
 public:
     StationFixture() {
         system.files[kFolder + "/" + kFile] = ":00000001FF\n";
-        services.newRunner = [this] {
-            auto runner = std::make_unique<FakeProcessRunner>();
-            runners.push_back(runner.get());
-            return runner;
-        };
+        services.newRunner = [this] { return std::make_unique<TrackedRunner>(runners); };
         services.causeId = [](Cause cause) { return std::string(cli::CauseId(cause)); };
         services.findingId = [](FindingKind kind) { return std::string(cli::CauseId(kind)); };
         StationJob job;
@@ -94,7 +100,7 @@ public:
     FakeClock clock;
     FakeRecordSink records;
     RecordingStationObserver observer;
-    std::vector<FakeProcessRunner*> runners;
+    std::vector<FakeProcessRunner*> runners; // those the station holds now
     StationServices services{nullptr, system,          tools,           slots,   timers, clock,
                              records, "/opt/trevanic", Platform::Posix, nullptr, nullptr};
     std::unique_ptr<Station> station;
