@@ -75,12 +75,13 @@ public:
             std::this_thread::sleep_for(5ms);
         }
     }
-    double LastStamp() const {
+    // The first tool start since `since`: the write, not the read-back after it.
+    double FirstStampAfter(double since) const {
         std::ifstream file(Stamps());
-        double last = 0;
         for (double stamp; file >> stamp;)
-            last = stamp;
-        return last;
+            if (stamp >= since)
+                return stamp;
+        Fail("no tool start noted");
     }
 
 private:
@@ -126,7 +127,7 @@ Rows StationBenchmarks(const QString& root, int runs) {
             const double plugged = WallSeconds();
             station.Plug("slot", uno);
             station.WaitForRecords(static_cast<std::size_t>(plug + 1));
-            latencies.push_back((station.LastStamp() - plugged) * 1000);
+            latencies.push_back((station.FirstStampAfter(plugged) - plugged) * 1000);
             station.Unplug("slot");
             std::this_thread::sleep_for(300ms);
         }
