@@ -2,6 +2,7 @@
 #pragma once
 
 #include "posix/posix_tool_probe.h"
+#include "posix/sysfs_port_inventory.h"
 #include "qt/console_window.h"
 #include "qt/form1.h"
 #include "qt/linux_system_facts.h"
@@ -11,7 +12,6 @@
 #include "qt/qt_settings_store.h"
 #include "qt/serial_port_inventory.h"
 #include "qt/station_window.h"
-#include "posix/sysfs_port_inventory.h"
 #include "station/by_path_slots.h"
 
 class QApplication;

@@ -98,9 +98,9 @@ void StationPresenter::StartOrStop(const StationJobInput& input) {
     const StationShell& services = services_;
     station_.reset();
     station_ = std::make_unique<Station>(
-        StationServices{services.newRunner, services.system, services.tools, services.slotSource, services.timers,
-                        services.clock, *records_, services.applicationFolder, services.platform,
-                        services.causeId, services.findingId},
+        StationServices{services.newRunner, services.system, services.tools, services.slotSource,
+                        services.timers, services.clock, *records_, services.applicationFolder,
+                        services.platform, services.causeId, services.findingId},
         *this, JobOf(input), FileSha256(image.bytes), names_);
     JobChanged(input);
     view_.ShowCounters(CountersText({}));
