@@ -24,5 +24,7 @@ Rows ProgressLatency(const QString& root, int hashes);
 Rows Cancel(const QString& root, int runs);
 // From the press of Upload to the first explanation in the status tooltip, for each failure.
 Rows TimeToExplanation(const QString& root, int runs);
+// trevanic-cli station: four paced Unos at once against one, and from a link made to its tool.
+Rows StationBenchmarks(const QString& root, int runs);
 
 } // namespace trevanic::bench

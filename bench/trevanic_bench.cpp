@@ -2,7 +2,7 @@
 // Trevanic's benchmarks, printed as one table: start-up against a bare Qt window, a flash through
 // the program against avrdude alone, the port box's refresh, a tool that floods the console, the
 // progress shown, a cancel, and the time to the first explanation of each failure. `--quick`
-// takes fewer samples, for trying the benchmarks themselves out.
+// takes fewer samples, for trying the benchmarks themselves out; `--station` runs only the station's.
 #include "benchmarks.h"
 #include "table.h"
 
@@ -21,6 +21,12 @@ int main(int argc, char** argv) {
     // Every program here, the start-up ones too, gets an empty configuration.
     setenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit().constData(), 1);
     setenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit().constData(), 1);
+
+    // `--station`: the station's rows alone, which need neither a screen nor Qt.
+    if (argc > 1 && std::strcmp(argv[1], "--station") == 0) {
+        PrintTable(StationBenchmarks(home.path(), 5));
+        return 0;
+    }
 
     Rows rows;
     auto add = [&rows](Rows more) {
@@ -55,6 +61,8 @@ int main(int argc, char** argv) {
     add(Cancel(root, quick ? 2 : 5));
     std::fprintf(stderr, "time to the first explanation...\n");
     add(TimeToExplanation(root, quick ? 1 : 5));
+    std::fprintf(stderr, "station...\n");
+    add(StationBenchmarks(root, quick ? 1 : 5));
 
     std::fprintf(stderr, "\n");
     PrintTable(rows);

@@ -38,13 +38,22 @@ const std::array kOptions{
     OptionRule{"--json", false, nullptr, &CliOptions::json},
     OptionRule{"--force", false, nullptr, &CliOptions::force},
     OptionRule{"--verbose", false, nullptr, &CliOptions::verbose},
+    OptionRule{"--no-verify", false, nullptr, &CliOptions::noVerify},
+    OptionRule{"--expect", true, &CliOptions::expect, nullptr},
+    OptionRule{"--slots-from", true, &CliOptions::slotsFrom, nullptr},
+    OptionRule{"--records", true, &CliOptions::records, nullptr},
 };
 
 // Which options each command takes.
 bool Allowed(Verb verb, std::string_view option) {
     switch (verb) {
     case Verb::Flash:
-        return true;
+        return option != "--no-verify" && option != "--expect" && option != "--slots-from" &&
+               option != "--records";
+    case Verb::Station:
+        return option == "--board" || option == "--address" || option == "--verify" ||
+               option == "--no-verify" || option == "--expect" || option == "--slots-from" ||
+               option == "--records" || option == "--json";
     case Verb::Check:
         return option == "--board" || option == "--address" || option == "--json";
     case Verb::Ports:
@@ -63,6 +72,8 @@ std::optional<Verb> VerbNamed(std::string_view word) {
         return Verb::Ports;
     if (word == "check")
         return Verb::Check;
+    if (word == "station")
+        return Verb::Station;
     if (word == "--help" || word == "-h" || word == "help")
         return Verb::Help;
     if (word == "--version" || word == "-V")
@@ -76,7 +87,8 @@ ParsedArguments Refused(std::string why) {
 
 // What each command needs, once every word is read.
 std::string MissingOrWrong(const CliOptions& options, bool boardGiven, bool addressGiven) {
-    const bool needsBoard = options.verb == Verb::Flash || options.verb == Verb::Check;
+    const bool needsBoard =
+        options.verb == Verb::Flash || options.verb == Verb::Check || options.verb == Verb::Station;
     if (!needsBoard)
         return options.file.empty() ? "" : "unexpected argument \"" + options.file + "\"";
     if (!boardGiven)
@@ -85,6 +97,8 @@ std::string MissingOrWrong(const CliOptions& options, bool boardGiven, bool addr
         return "--port is missing (see \"trevanic-cli ports\")";
     if (options.file.empty())
         return "the firmware FILE is missing";
+    if (options.verify && options.noVerify)
+        return "--verify and --no-verify cannot both be given";
     if (addressGiven && options.board != kEsp32Board)
         return "--address is only for the ttgo board (ESP32); the other boards write from 0x0";
     if (addressGiven && !ParseStartAddress(options.address))

@@ -8,7 +8,7 @@
 
 namespace trevanic::cli {
 
-enum class Verb { Flash, Ports, Check, Help, Version };
+enum class Verb { Flash, Ports, Check, Station, Help, Version };
 
 struct CliOptions {
     Verb verb = Verb::Help;
@@ -21,6 +21,11 @@ struct CliOptions {
     bool force = false;
     bool verbose = false;
     std::string log; // empty: no log file
+    // The station's own.
+    bool noVerify = false;
+    std::string expect; // empty: no expect check
+    std::string slotsFrom;
+    std::string records;
 };
 
 struct ParsedArguments {

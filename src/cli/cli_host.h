@@ -3,11 +3,13 @@
 
 #include "base/platform.h"
 #include "devices/port_details.h"
+#include "station/station.h"
 #include "upload/process_runner.h"
 #include "upload/system_facts.h"
 #include "upload/tool_locator.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,11 @@ public:
     virtual void ServeUntil(const std::function<bool()>& done, const std::function<void()>& onCancel) = 0;
     // Whether such a request came at any time so far.
     virtual bool CancelRequested() = 0;
+
+    // The station: a runner of its own for each slot and timers on the program's loop. A host
+    // without them (null) has no station.
+    virtual std::unique_ptr<ProcessRunner> NewRunner() { return nullptr; }
+    virtual StationTimers* Timers() { return nullptr; }
 };
 
 } // namespace trevanic::cli

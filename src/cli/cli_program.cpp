@@ -5,6 +5,7 @@
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
 #include "cli/run_report.h"
+#include "cli/station_command.h"
 #include "cli/text_escape.h"
 #include "devices/port_names.h"
 #include "devices/usb_ids.h"
@@ -88,6 +89,12 @@ public:
             return Check(options);
         case Verb::Flash:
             return Flash(options);
+        case Verb::Station: {
+            const auto file = FileOf(options.file, host_);
+            if (!file)
+                return Usage("\"" + options.file + "\" does not name a file");
+            return RunStation(options, *file, host_, out_, err_);
+        }
         }
         return kUsage;
     }

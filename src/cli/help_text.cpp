@@ -13,6 +13,8 @@ constexpr std::string_view kUsageLines =
                           [--json] [--log FILE] [--force] [--verbose]
        trevanic-cli check --board BOARD FILE [--address ADDR] [--json]
        trevanic-cli ports [--json]
+       trevanic-cli station --board BOARD FILE [--address ADDR] [--verify|--no-verify]
+                            [--expect TEXT] [--slots-from DIR] [--records DIR] [--json]
        trevanic-cli --help | --version
 )";
 
@@ -24,6 +26,11 @@ Commands:
   flash   Check the file, then write it into the board on PORT.
   check   Only the checks before a write (file, board, tools); no board is touched.
   ports   List the serial ports: name, description, USB ids and the board they suggest.
+  station Flash every board plugged in, several at once, until Ctrl+C: the slots are the
+          links in DIR (default /dev/serial/by-path), each board's record goes to
+          records.csv and records.jsonl in the records folder (default ./station-records),
+          its log beside them. Verify is on unless --no-verify. Exit 0 when every finished
+          board passed, 13 when one failed.
 
 BOARD is uno (Arduino Uno/Nano, avrdude), nodemcu (NodeMCU 1.0 ESP8266, upload.py) or ttgo
 (TTGO LoRa32 ESP32, esptool); also 0, 1, 2 or the board's full name as the window lists it.

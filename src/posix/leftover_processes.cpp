@@ -74,7 +74,10 @@ void LeftoverProcesses::AdoptOrphans() {
 }
 
 std::string LeftoverProcesses::NextMark() {
-    mark_ = std::string(kMarkName) + "=" + std::to_string(::getpid()) + "." + std::to_string(++run_);
+    // Numbered across the program: with a runner per station slot, one runner's clean-up must
+    // never take another's tool for its own leftover.
+    static unsigned lastRun = 0;
+    mark_ = std::string(kMarkName) + "=" + std::to_string(::getpid()) + "." + std::to_string(++lastRun);
     return mark_;
 }
 

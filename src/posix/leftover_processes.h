@@ -21,7 +21,6 @@ public:
 
 private:
     std::string mark_;
-    unsigned run_ = 0;
 };
 
 } // namespace trevanic::posix

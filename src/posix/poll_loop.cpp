@@ -75,6 +75,17 @@ void PollLoop::OnSignal(int signal, Handler handler) {
     ::sigaction(signal, &action, nullptr);
 }
 
+int PollLoop::ShareSignal(int signal, Handler handler) {
+    if (!signalHandlers_.contains(signal))
+        OnSignal(signal, [] {});
+    sharedSignals_[next_] = {signal, std::move(handler)};
+    return next_++;
+}
+
+void PollLoop::DropSignal(int shared) {
+    sharedSignals_.erase(shared);
+}
+
 bool PollLoop::RunPosted() {
     if (posted_.empty())
         return false;
@@ -106,9 +117,18 @@ void PollLoop::TakeSignals() {
     ssize_t got = 0;
     while ((got = ::read(signalPipe[0], bytes.data(), bytes.size())) > 0) {
         for (ssize_t i = 0; i < got; ++i) {
-            const auto handler = signalHandlers_.find(bytes[static_cast<std::size_t>(i)]);
+            const int signal = bytes[static_cast<std::size_t>(i)];
+            const auto handler = signalHandlers_.find(signal);
             if (handler != signalHandlers_.end())
                 handler->second();
+            // A handler may drop its own or another's subscription.
+            std::vector<int> sharing;
+            for (const auto& [id, shared] : sharedSignals_)
+                if (shared.first == signal)
+                    sharing.push_back(id);
+            for (const int id : sharing)
+                if (const auto shared = sharedSignals_.find(id); shared != sharedSignals_.end())
+                    shared->second.second();
         }
     }
 }

@@ -31,6 +31,10 @@ public:
     // From now on the signal is caught and `handler` runs on the loop once per arrival (arrivals
     // before the loop serves may be merged). One loop per program handles signals.
     void OnSignal(int signal, Handler handler);
+    // Like OnSignal for a signal that several owners hear (SIGCHLD, with one runner per slot),
+    // until DropSignal with the returned id.
+    int ShareSignal(int signal, Handler handler);
+    void DropSignal(int shared);
 
     // Serves events for at most `most`; returns early once something was handled.
     void ServeOnce(std::chrono::milliseconds most);
@@ -56,6 +60,7 @@ private:
     std::map<int, Timer> timers_;
     std::deque<Handler> posted_;
     std::map<int, Handler> signalHandlers_;
+    std::map<int, std::pair<int, Handler>> sharedSignals_; // id -> signal, handler
 };
 
 } // namespace trevanic::posix

@@ -12,6 +12,19 @@
 
 namespace trevanic::posix {
 
+// The station's timers on the loop.
+class PollLoopTimers final : public StationTimers {
+public:
+    explicit PollLoopTimers(PollLoop& loop) : loop_(loop) {}
+    int After(std::chrono::milliseconds delay, std::function<void()> handler) override {
+        return loop_.After(delay, std::move(handler));
+    }
+    void Cancel(int timer) override { loop_.CancelTimer(timer); }
+
+private:
+    PollLoop& loop_;
+};
+
 // Linux as the command line sees it. SIGINT, SIGTERM and SIGHUP (a closed terminal) become
 // cancel requests on the loop from the moment the host exists.
 class PosixCliHost final : public cli::CliHost {
@@ -29,6 +42,10 @@ public:
     bool ErrorIsTerminal() override;
     void ServeUntil(const std::function<bool()>& done, const std::function<void()>& onCancel) override;
     bool CancelRequested() override { return cancelRequested_; }
+    std::unique_ptr<ProcessRunner> NewRunner() override {
+        return std::make_unique<PosixProcessRunner>(loop_);
+    }
+    StationTimers* Timers() override { return &timers_; }
 
 private:
     void CancelRequest();
@@ -38,6 +55,7 @@ private:
     LinuxSystemFacts system_;
     PosixToolProbe tools_;
     SysfsPortInventory ports_;
+    PollLoopTimers timers_{loop_};
     bool cancelRequested_ = false;
     std::function<void()> onCancel_;
 };

@@ -84,12 +84,12 @@ std::string ProgramPath(const std::string& program) {
 
 PosixProcessRunner::PosixProcessRunner(PollLoop& loop) : loop_(loop) {
     LeftoverProcesses::AdoptOrphans();
-    loop_.OnSignal(SIGCHLD, [this] { ChildMayHaveEnded(); });
+    childSignal_ = loop_.ShareSignal(SIGCHLD, [this] { ChildMayHaveEnded(); });
 }
 
 PosixProcessRunner::~PosixProcessRunner() {
     CancelAndWait();
-    loop_.OnSignal(SIGCHLD, [] {});
+    loop_.DropSignal(childSignal_);
 }
 
 void PosixProcessRunner::Start(const Command& command, ToolRunListener& listener) {

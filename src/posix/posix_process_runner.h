@@ -38,6 +38,7 @@ private:
     void CloseOutput();
 
     PollLoop& loop_;
+    int childSignal_ = 0;                 // its share of SIGCHLD: every runner on the loop hears each one
     ToolRunListener* listener_ = nullptr; // set from Start until the ending is handed over
     unsigned run_ = 0;                    // an ending of an earlier run is never handed over
     pid_t child_ = 0;                     // also the process group; 0 when none runs

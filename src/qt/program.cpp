@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "qt/program.h"
 
+#include "cli/exit_codes.h"
 #include "qt/strings.h"
 #include "ui/application_facts.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace trevanic::qt {
@@ -55,5 +57,29 @@ Program::Program()
             form_.close();
     });
 }
+
+namespace {
+
+std::string StationRecordsFolder() {
+    return (QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+            QStringLiteral("/Trevanic station records"))
+        .toStdString();
+}
+
+} // namespace
+
+StationProgram::StationProgram()
+    : slots_("/dev/serial/by-path",
+             [this](const std::string& port) {
+                 for (const PortDetails& details : ports_.ListPortDetails())
+                     if (details.entry.port == port)
+                         return details.serialNumber;
+                 return std::string();
+             }),
+      window_({[] { return std::make_unique<QProcessRunner>(); }, system_, tools_, slots_, timers_, clock_,
+               ApplicationFolder(), Platform::Posix,
+               [](Cause cause) { return std::string(cli::CauseId(cause)); },
+               [](FindingKind kind) { return std::string(cli::CauseId(kind)); }},
+              StationRecordsFolder()) {}
 
 } // namespace trevanic::qt

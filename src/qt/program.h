@@ -2,6 +2,7 @@
 #pragma once
 
 #include "posix/posix_tool_probe.h"
+#include "posix/sysfs_port_inventory.h"
 #include "qt/console_window.h"
 #include "qt/form1.h"
 #include "qt/linux_system_facts.h"
@@ -10,6 +11,8 @@
 #include "qt/qt_file_dialog.h"
 #include "qt/qt_settings_store.h"
 #include "qt/serial_port_inventory.h"
+#include "qt/station_window.h"
+#include "station/by_path_slots.h"
 
 class QApplication;
 
@@ -36,6 +39,23 @@ private:
     posix::PosixToolProbe tools_;
     Form1 form_;
     PortWatcher portWatcher_;
+};
+
+// `trevanic --station`: the station window over the same services, with a runner per slot.
+class StationProgram {
+public:
+    StationProgram();
+
+    StationWindow& Window() { return window_; }
+
+private:
+    LinuxSystemFacts system_;
+    posix::PosixToolProbe tools_;
+    posix::SysfsPortInventory ports_;
+    ByPathSlots slots_;
+    QtStationTimers timers_;
+    SystemStationClock clock_;
+    StationWindow window_;
 };
 
 } // namespace trevanic::qt

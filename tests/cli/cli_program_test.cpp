@@ -345,6 +345,13 @@ TEST(CliUsage, RefusesWhatItCannotRunWithCode2AndSaysWhy) {
         {{"check", "--board", "uno", "--port", "ttyUSB0", "a.hex"}, "unknown option \"--port\""},
         {{"ports", "--verify"}, "unknown option \"--verify\""},
         {{"ports", "extra"}, "unexpected argument \"extra\""},
+        {{"station", "a.hex"}, "--board is missing"},
+        {{"station", "--board", "uno"}, "FILE is missing"},
+        {{"station", "--board", "uno", "--port", "ttyUSB0", "a.hex"}, "unknown option \"--port\""},
+        {{"station", "--board", "uno", "a.hex", "--verify", "--no-verify"}, "cannot both be given"},
+        {{"station", "--board", "uno", "a.hex", "--expect"}, "--expect needs a value"},
+        {{"flash", "--board", "uno", "--port", "ttyUSB0", "a.hex", "--records", "r"},
+         "unknown option \"--records\""},
     };
     for (const auto& c : cases) {
         FakeCliHost host;
@@ -355,6 +362,30 @@ TEST(CliUsage, RefusesWhatItCannotRunWithCode2AndSaysWhy) {
         EXPECT_EQ(result.out, "") << c.says;
         EXPECT_TRUE(host.runner.commands.empty());
     }
+}
+
+TEST(CliArguments, TheStationVerifiesUnlessToldNot) {
+    const auto plain = ParseArguments({"station", "--board", "uno", "a.hex"});
+    ASSERT_TRUE(plain.options) << plain.error;
+    EXPECT_FALSE(plain.options->noVerify);
+    const auto parsed =
+        ParseArguments({"station", "--board", "uno", "a.hex", "--no-verify", "--expect", "ready",
+                        "--slots-from", "/tmp/slots", "--records=/tmp/records", "--json"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->verb, Verb::Station);
+    EXPECT_TRUE(parsed.options->noVerify);
+    EXPECT_EQ(parsed.options->expect, "ready");
+    EXPECT_EQ(parsed.options->slotsFrom, "/tmp/slots");
+    EXPECT_EQ(parsed.options->records, "/tmp/records");
+}
+
+// The test host has no event loop to run a station on.
+TEST(CliStation, AHostWithoutTimersSaysTheStationIsNotAvailable) {
+    FakeCliHost host;
+    AddFiles(host);
+    const Result result = RunCli(host, {"station", "--board", "uno", "blink.hex"});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_NE(result.err.find("not available"), std::string::npos) << result.err;
 }
 
 TEST(CliArguments, TakesTheBoardByShortNameIndexOrTheWindowsName) {
