@@ -8,7 +8,7 @@
 
 namespace trevanic::cli {
 
-enum class Verb { Flash, Ports, Check, Help, Version };
+enum class Verb { Flash, Ports, Check, Help, Version, Monitor };
 
 struct CliOptions {
     Verb verb = Verb::Help;
@@ -21,6 +21,13 @@ struct CliOptions {
     bool force = false;
     bool verbose = false;
     std::string log; // empty: no log file
+    // The board's output after a good flash (flash --monitor), or the monitor command's own.
+    bool monitor = false;
+    std::string baud;          // as given; rate below once checked
+    std::string expect;        // empty: no check
+    std::string expectTimeout; // as given; expectSeconds below once checked
+    int rate = 115200;
+    double expectSeconds = 10;
 };
 
 struct ParsedArguments {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,19 @@ enum class ResetKind {
 };
 
 ResetKind ResetKindFor(int boardIndex);
+
+// Why a port could not be opened, for a program whose exit code tells the cause.
+enum class PortProblem { Missing, PermissionDenied, Busy, Other };
+
+class PortOpenError : public std::runtime_error {
+public:
+    PortOpenError(PortProblem problem, const std::string& message)
+        : std::runtime_error(message), problem_(problem) {}
+    PortProblem Problem() const { return problem_; }
+
+private:
+    PortProblem problem_;
+};
 
 // What an open port reports. Every call comes from the event loop.
 class SerialMonitorListener {
@@ -33,8 +47,8 @@ class SerialMonitor {
 public:
     virtual ~SerialMonitor() = default;
     // Opens the port (a device path) at the rate, 8N1 without flow control, drops what was
-    // received before, and reports to the listener until Close. Throws with a message the user
-    // can read when the port cannot be opened.
+    // received before, and reports to the listener until Close. Throws PortOpenError with a
+    // message the user can read when the port cannot be opened.
     virtual void Open(const std::string& port, int rate, SerialMonitorListener& listener) = 0;
     // Releases the port; nothing more is reported. Harmless when it is not open.
     virtual void Close() = 0;

@@ -165,6 +165,7 @@ public:
     int rate = 0;
     int opened = 0;
     std::optional<std::string> refuseOpen; // the message Open throws
+    PortProblem refuseOpenWith = PortProblem::Other;
     std::optional<std::string> refuseReset;
     std::vector<ResetKind> resets;
     std::optional<std::chrono::milliseconds> alarm;
@@ -173,7 +174,7 @@ public:
 
     void Open(const std::string& newPort, int newRate, SerialMonitorListener& newListener) override {
         if (refuseOpen)
-            throw std::runtime_error(*refuseOpen);
+            throw PortOpenError(refuseOpenWith, *refuseOpen);
         port = newPort;
         rate = newRate;
         listener = &newListener;
