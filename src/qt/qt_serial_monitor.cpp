@@ -10,6 +10,17 @@ namespace {
 // Long enough for the Uno's reset capacitor and the ESP's EN line, as the boards' own tools hold it.
 constexpr int kResetPulseMs = 100;
 
+PortProblem ProblemOf(QSerialPort::SerialPortError error) {
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return PortProblem::Missing;
+    case QSerialPort::PermissionError: // also a port another program holds
+        return PortProblem::PermissionDenied;
+    default:
+        return PortProblem::Other;
+    }
+}
+
 } // namespace
 
 QtSerialMonitor::QtSerialMonitor() {
@@ -35,7 +46,7 @@ void QtSerialMonitor::Open(const std::string& port, int rate, SerialMonitorListe
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite))
-        throw std::runtime_error(port_.errorString().toStdString());
+        throw PortOpenError(ProblemOf(port_.error()), port_.errorString().toStdString());
     // What the bootloader answered the tool is not the board's output.
     port_.clear(QSerialPort::Input);
     sinceOpen_.start();
