@@ -150,11 +150,12 @@ void TermiosSerialMonitor::SetLines(bool dataTerminalReady, bool requestToSend) 
 }
 
 // Uno/Nano: DTR dropped and raised again; the capacitor turns the edge into a reset. ESP boards,
-// wired as their tools expect: RTS holds EN low while DTR keeps GPIO0 high, so the chip boots its
-// program and not the loader.
+// wired as their tools expect: RTS holds EN low while DTR keeps GPIO0 high, and both are let go
+// together, so the chip boots its program and not the loader.
 void TermiosSerialMonitor::Reset(ResetKind kind) {
     if (descriptor_ < 0)
         throw std::runtime_error("the port is not open");
+    resetting_ = kind;
     SetLines(false, kind == ResetKind::EspNormalBoot);
     if (resetPulse_)
         loop_.CancelTimer(resetPulse_);
@@ -163,7 +164,8 @@ void TermiosSerialMonitor::Reset(ResetKind kind) {
         if (descriptor_ < 0)
             return;
         try {
-            SetLines(true, false);
+            const bool uno = resetting_ == ResetKind::DtrPulse;
+            SetLines(uno, uno); // an ESP's lines are let go together, GPIO0 high as EN rises
         } catch (const std::exception&) {
             // The board stays in reset only on a port that lost its lines; its loss is reported by the read.
         }

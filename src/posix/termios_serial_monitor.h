@@ -34,6 +34,7 @@ private:
     int watch_ = 0;
     int alarm_ = 0;
     int resetPulse_ = 0;
+    ResetKind resetting_ = ResetKind::DtrPulse;
     PollLoop::Clock::time_point opened_{};
     SerialMonitorListener* listener_ = nullptr;
 };

@@ -85,21 +85,22 @@ void QtSerialMonitor::SetLines(bool dataTerminalReady, bool requestToSend) {
 }
 
 // Uno/Nano: DTR dropped and raised again; the capacitor turns the edge into a reset. ESP boards,
-// wired as their tools expect: RTS holds EN low while DTR keeps GPIO0 high, so the chip boots its
-// program and not the loader.
+// wired as their tools expect: RTS holds EN low while DTR keeps GPIO0 high, and both are let go
+// together, so the chip boots its program and not the loader.
 void QtSerialMonitor::Reset(ResetKind kind) {
     if (!port_.isOpen())
         throw std::runtime_error("The port is not open.");
     DeliverWaitingBytes();
-    if (kind == ResetKind::DtrPulse)
-        SetLines(false, false);
-    else
-        SetLines(false, true);
+    resetting_ = kind;
+    SetLines(false, kind == ResetKind::EspNormalBoot);
     resetPulse_.start();
 }
 
+// The Uno's lines go back to how the port was opened; an ESP's are let go together, so that GPIO0
+// is high while EN rises.
 void QtSerialMonitor::EndReset() {
-    SetLines(true, false);
+    const bool uno = resetting_ == ResetKind::DtrPulse;
+    SetLines(uno, uno);
     // Bytes still queued from before the reset were shown; the rest are from the old run's last
     // moment, cut off. The tools do the same after their reset.
     DeliverWaitingBytes();

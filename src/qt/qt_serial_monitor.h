@@ -32,6 +32,7 @@ private:
     QSerialPort port_;
     QTimer alarm_;
     QTimer resetPulse_;
+    ResetKind resetting_ = ResetKind::DtrPulse;
     QElapsedTimer sinceOpen_;
     SerialMonitorListener* listener_ = nullptr;
 };
