@@ -18,7 +18,7 @@ namespace harness = fakeuno::harness;
 
 struct CancelTimes {
     double freeMs;    // the processes gone and the port free
-    double verdictMs; // "Upload cancelled" painted
+    double verdictMs; // "Cancelled" painted
 };
 
 // Clicks Cancel and runs the window until `free()` holds and the upload has ended; nothing when
@@ -30,11 +30,10 @@ template <typename Free> std::optional<CancelTimes> ClickCancel(e2e::Program& pr
     if (!RunEventsUntil(free, 10s, 1ms))
         return std::nullopt;
     const double freeMs = Milliseconds(Clock::now() - start);
-    if (!WaitUntilIdle(program, 10s) ||
-        !RunEventsUntil([&] { return watch.FirstPainted("Upload cancelled"); }, 5s))
-        Fail("no \"Upload cancelled\" after the cancel; the status shows \"" +
+    if (!WaitUntilIdle(program, 10s) || !RunEventsUntil([&] { return watch.FirstPainted("Cancelled"); }, 5s))
+        Fail("no \"Cancelled\" after the cancel; the status shows \"" +
              program.Status().text().toStdString() + "\"");
-    return CancelTimes{freeMs, Milliseconds(*watch.FirstPainted("Upload cancelled") - start)};
+    return CancelTimes{freeMs, Milliseconds(*watch.FirstPainted("Cancelled") - start)};
 }
 
 // A pseudo-terminal standing for the board's port; the benchmark keeps its master side.
@@ -107,12 +106,11 @@ Rows CancelRows(const std::string& what, const std::vector<CancelTimes>& times) 
         verdict.push_back(time.verdictMs);
     }
     Note("cancel, " + what + ", free (ms): " + Samples(free, 1));
-    Note("cancel, " + what + ", \"Upload cancelled\" (ms): " + Samples(verdict, 1));
+    Note("cancel, " + what + ", \"Cancelled\" (ms): " + Samples(verdict, 1));
     const std::string runs = " (median of " + std::to_string(times.size()) + ")";
-    return {
-        {"cancel, " + what + ": press to processes gone and port free" + runs, Fixed(Median(free), 1) + " ms",
-         "< 2000 ms", Median(free) < 2000},
-        {"  the same to \"Upload cancelled\" painted", Fixed(Median(verdict), 1) + " ms", "", std::nullopt}};
+    return {{"cancel, " + what + ": press to processes gone and port free" + runs,
+             Fixed(Median(free), 1) + " ms", "< 2000 ms", Median(free) < 2000},
+            {"  the same to \"Cancelled\" painted", Fixed(Median(verdict), 1) + " ms", "", std::nullopt}};
 }
 
 } // namespace

@@ -48,7 +48,7 @@ Options:
   --help          This text.  --version  The program's version.
 
 Standard error shows the findings, the stage and percent and the cause as soon as it is known;
-standard output the verdict ("Upload OK", "Upload failed", "Upload cancelled") and, after a
+standard output the verdict ("Upload OK", "Upload failed", "Cancelled") and, after a
 failure, what went wrong and what to do. Ctrl+C cancels: the tool and everything it started end.
 The board's lines go to standard output, bytes that are not UTF-8 as \xHH; the monitor ends on
 Ctrl+C with 0, or when the port disappears with the port-not-found code.

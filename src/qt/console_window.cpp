@@ -29,6 +29,8 @@ namespace trevanic::qt {
 namespace {
 
 constexpr QSize kPreferredSize(720, 440);
+// As small as it may get to stand beside the main window rather than over it.
+constexpr QSize kLeastSize(400, 280);
 
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -182,11 +184,12 @@ void ConsoleWindow::PlaceOnScreen() {
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QSize size = kPreferredSize.boundedTo(area.size());
-    resize(size);
-    const QSize frame = size + (frameGeometry().size() - geometry().size());
-    const QPoint corner = PlaceBesideInside(main ? main->frameGeometry() : area, frame, area);
-    move(corner);
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    const QRect place =
+        PlaceBesideInside(main ? main->frameGeometry() : area,
+                          kPreferredSize.boundedTo(area.size()) + frameExtra, kLeastSize + frameExtra, area);
+    resize(place.size() - frameExtra);
+    move(place.topLeft());
 }
 
 void ConsoleWindow::AppendNote(const std::string& text) {

@@ -19,10 +19,10 @@ QPoint PlaceCentredInside(const QRect& owner, const QSize& size, const QRect& ar
     return {int(place.left), int(place.top)};
 }
 
-QPoint PlaceBesideInside(const QRect& owner, const QSize& size, const QRect& area) {
-    const ScreenRect place =
-        BesideInside(ToScreenRect(owner), size.width(), size.height(), ToScreenRect(area));
-    return {int(place.left), int(place.top)};
+QRect PlaceBesideInside(const QRect& owner, const QSize& size, const QSize& least, const QRect& area) {
+    const ScreenRect place = BesideInside(ToScreenRect(owner), size.width(), size.height(),
+                                          ToScreenRect(area), least.width(), least.height());
+    return QRect(int(place.left), int(place.top), int(place.width), int(place.height));
 }
 
 } // namespace trevanic::qt

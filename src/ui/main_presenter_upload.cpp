@@ -169,8 +169,8 @@ void MainPresenter::RunProgress(const Progress& progress) {
     Attempt([&] { console_.SetProgress(caption, progress.percent); });
 }
 
-// Said as soon as it is known, while the tool still runs: in the tooltip, in the label while the
-// tool retries, and in the log once for each cause.
+// Said as soon as it is known, while the tool still runs: in the tooltip, and while the tool
+// retries in the label and the log.
 void MainPresenter::RunCause(const std::optional<Diagnosis>& cause) {
     if (!IsRunning())
         return; // the end shows the cause with the verdict
@@ -184,7 +184,9 @@ void MainPresenter::RunCause(const std::optional<Diagnosis>& cause) {
     } else {
         ShowTooltip(cause);
     }
-    if (cause && cause->cause != loggedCause_) {
+    // A retry warning goes into the log at once, among the retries it explains; a firm cause is
+    // the log's last block, after the verdict.
+    if (retrying && cause->cause != loggedCause_) {
         loggedCause_ = cause->cause;
         Attempt([&] { console_.AppendNote(">> " + cause->what + "\n>> " + cause->nextStep); });
     }

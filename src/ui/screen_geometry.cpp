@@ -47,24 +47,37 @@ double Clamped(double value, double low, double high) {
 
 } // namespace
 
-ScreenRect BesideInside(const ScreenRect& owner, double width, double height, const ScreenRect& workArea) {
+ScreenRect BesideInside(const ScreenRect& owner, double width, double height, const ScreenRect& workArea,
+                        double leastWidth, double leastHeight) {
     const double areaRight = workArea.left + workArea.width;
     const double areaBottom = workArea.top + workArea.height;
-    const double top = Clamped(owner.top, workArea.top, areaBottom - height);
-    const double left = Clamped(owner.left, workArea.left, areaRight - width);
-    const double roomRight = areaRight - (owner.left + owner.width);
+    const double ownerRight = owner.left + owner.width;
+    const double ownerBottom = owner.top + owner.height;
+    const double top = std::round(Clamped(owner.top, workArea.top, areaBottom - height));
+    const double left = std::round(Clamped(owner.left, workArea.left, areaRight - width));
+    const auto right = [&](double w) { return ScreenRect{std::round(ownerRight), top, w, height}; };
+    const auto toTheLeft = [&](double w) { return ScreenRect{std::round(owner.left - w), top, w, height}; };
+    const auto below = [&](double h) { return ScreenRect{left, std::round(ownerBottom), width, h}; };
+
+    const double roomRight = areaRight - ownerRight;
     const double roomLeft = owner.left - workArea.left;
-    const double roomBelow = areaBottom - (owner.top + owner.height);
+    const double roomBelow = areaBottom - ownerBottom;
     if (roomRight >= width)
-        return {std::round(owner.left + owner.width), std::round(top), width, height};
+        return right(width);
     if (roomLeft >= width)
-        return {std::round(owner.left - width), std::round(top), width, height};
+        return toTheLeft(width);
     if (roomBelow >= height)
-        return {std::round(left), std::round(owner.top + owner.height), width, height};
-    if (roomBelow * width >= std::max(roomRight, roomLeft) * height)
-        return {std::round(left), std::round(areaBottom - height), width, height};
+        return below(height);
+    const double side = std::max(roomRight, roomLeft);
+    if (leastWidth > 0 && side >= leastWidth)
+        return roomRight >= roomLeft ? right(side) : toTheLeft(side);
+    if (leastHeight > 0 && roomBelow >= leastHeight)
+        return below(roomBelow);
+    // No room anywhere: over the owner where it hides the least of it.
+    if (roomBelow * width >= side * height)
+        return {left, std::round(areaBottom - height), width, height};
     const double sideLeft = roomRight >= roomLeft ? areaRight - width : workArea.left;
-    return {std::round(Clamped(sideLeft, workArea.left, areaRight - width)), std::round(top), width, height};
+    return {std::round(Clamped(sideLeft, workArea.left, areaRight - width)), top, width, height};
 }
 
 } // namespace trevanic

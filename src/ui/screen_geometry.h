@@ -25,9 +25,12 @@ bool IsMostlyOnAScreen(const ScreenRect& window, std::span<const ScreenRect> wor
 // it can be seen; its top left corner wins when it is larger than the area.
 ScreenRect CentredInside(const ScreenRect& owner, double width, double height, const ScreenRect& workArea);
 
-// A window of the given size beside its owner, so that the owner stays in sight: to its right,
-// else to its left, else below it, top or left edges aligned, all of it inside the work area.
-// Without room on any side it stands at the side with the most room, covering as little as it can.
-ScreenRect BesideInside(const ScreenRect& owner, double width, double height, const ScreenRect& workArea);
+// A window beside its owner, so that the owner stays in sight: to its right, else to its left,
+// else below it, top or left edges aligned, all of it inside the work area. It takes the size it
+// would like where that fits, and gives up width (or height below) down to its least size to stand
+// beside rather than over the owner. Without room on any side it keeps its size and stands at the
+// side with the most room, covering as little as it can.
+ScreenRect BesideInside(const ScreenRect& owner, double width, double height, const ScreenRect& workArea,
+                        double leastWidth = 0, double leastHeight = 0);
 
 } // namespace trevanic

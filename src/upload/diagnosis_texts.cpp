@@ -337,7 +337,7 @@ std::string RetryCaption(const Diagnosis& diagnosis) {
     case Cause::EspWrongBootMode:
         return "No boot mode" + counted;
     default:
-        return "No answer" + counted;
+        return "No reply" + counted;
     }
 }
 

@@ -24,7 +24,7 @@ Diagnosis ExplainNotReadBack();
 Diagnosis ExplainEmptyFile(std::string_view fileName);
 Diagnosis ExplainPartialProgram();
 
-// A retry warning while the tool still retries: short enough for the status label ("No answer
+// A retry warning while the tool still retries: short enough for the status label ("No reply
 // (3/10)"), and whole for its tooltip ("Connecting: the board does not answer (attempt 3 of 10)").
 std::string RetryCaption(const Diagnosis& diagnosis);
 std::string RetrySentence(const Diagnosis& diagnosis);

@@ -59,7 +59,8 @@ std::string_view StageName(Stage stage) {
 std::string ProgressCaption(const Progress& progress) {
     std::string caption(StageWord(progress.stage));
     if (progress.stage == Stage::Writing && progress.file >= 2) {
-        caption += " " + std::to_string(progress.file);
+        caption += ' ';
+        caption += std::to_string(progress.file);
         if (progress.percent >= 0)
             caption += ':';
     }

@@ -16,7 +16,7 @@ UploadVerdict VerdictOf(const RunResult& result);
 
 inline constexpr std::string_view kUploadOkText = "Upload OK";
 inline constexpr std::string_view kUploadFailedText = "Upload failed";
-// The user stopped the tool before it ended by itself.
-inline constexpr std::string_view kUploadCancelledText = "Upload cancelled";
+// The user stopped the tool before it ended by itself. Short, to fit the label whole at every scale.
+inline constexpr std::string_view kUploadCancelledText = "Cancelled";
 
 } // namespace trevanic

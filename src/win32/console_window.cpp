@@ -150,9 +150,11 @@ void ConsoleWindow::Create() {
         dpi_ = 96;
     const int width = std::min<int>(Scaled(kDefaultSize.cx), work.right - work.left);
     const int height = std::min<int>(Scaled(kDefaultSize.cy), work.bottom - work.top);
-    const ScreenRect place = BesideInside(RectOf(over), width, height, RectOf(work));
+    const ScreenRect place = BesideInside(RectOf(over), width, height, RectOf(work), Scaled(kMinimumSize.cx),
+                                          Scaled(kMinimumSize.cy));
     CreateWindowExW(0, kClassName, L"", kStyle, static_cast<int>(place.left), static_cast<int>(place.top),
-                    width, height, nullptr, nullptr, instance_, this);
+                    static_cast<int>(place.width), static_cast<int>(place.height), nullptr, nullptr,
+                    instance_, this);
     if (!window_)
         return;
     const unsigned actual = GetDpiForWindow(window_);

@@ -547,7 +547,7 @@ TEST_F(MainWindowTest, WhileAToolRunsOnlyTheUploadButtonAnswersAndItCancels) {
     EXPECT_EQ(runner.cancels, 1);
 
     runner.End(RunResult::Cancelled());
-    EXPECT_EQ(view.statusCaption, "Upload cancelled");
+    EXPECT_EQ(view.statusCaption, "Cancelled");
     EXPECT_EQ(view.statusColour, kRed);
     EXPECT_TRUE(view.controlsEnabled);
     EXPECT_EQ(view.uploadButtonCaption, "Upload");
@@ -569,7 +569,7 @@ TEST_F(MainWindowTest, ClosingTheConsoleDuringARunCancelsIt) {
     Presenter().ConsoleClosed();
     EXPECT_EQ(runner.cancels, 1);
     runner.End(RunResult::Exited(1));
-    EXPECT_EQ(view.statusCaption, "Upload cancelled");
+    EXPECT_EQ(view.statusCaption, "Cancelled");
 
     Presenter().ConsoleClosed(); // after the run: nothing to stop
     EXPECT_EQ(runner.cancels, 1);
@@ -742,12 +742,12 @@ TEST_F(MainWindowTest, TheLabelSaysWhyTheToolStillWaits) {
     PrepareUpload(0, 0);
     Presenter().Upload();
     runner.Output("avrdude: stk500_getsync() attempt 1 of 10: not in sync: resp=0x00\n");
-    EXPECT_EQ(view.statusCaption, "No answer (1/10)");
+    EXPECT_EQ(view.statusCaption, "No reply (1/10)");
     EXPECT_EQ(view.statusTooltip.rfind("Connecting: the board does not answer (attempt 1 of 10)\n", 0), 0u)
         << view.statusTooltip;
     runner.Output("avrdude: stk500_recv(): programmer is not responding\n"
                   "avrdude: stk500_getsync() attempt 3 of 10: not in sync: resp=0x00\n");
-    EXPECT_EQ(view.statusCaption, "No answer (3/10)");
+    EXPECT_EQ(view.statusCaption, "No reply (3/10)");
     EXPECT_EQ(view.statusColour, kDarkGreen);
     EXPECT_EQ(std::count_if(console.notes.begin(), console.notes.end(),
                             [](const std::string& note) { return note.starts_with(">> The board"); }),
@@ -828,7 +828,7 @@ TEST_F(MainWindowTest, WhatAVerdictMustStillSay) {
     } cases[] = {
         {"an empty file esptool takes", 2, "", false, RunResult::Exited(0), "Upload OK",
          "The file \"fw.bin\" is empty: nothing was written."},
-        {"a cancel", 0, test::HexFileOf(64), true, RunResult::Cancelled(), "Upload cancelled",
+        {"a cancel", 0, test::HexFileOf(64), true, RunResult::Cancelled(), "Cancelled",
          "the board may hold part of the program"},
     };
     for (const auto& c : cases) {

@@ -59,6 +59,16 @@ TEST(BesideInside, KeepsTheOwnerInSight) {
     }
 }
 
+// On a small screen it gives up size to stand beside rather than over the main window.
+TEST(BesideInside, GivesUpSizeToStandBeside) {
+    const ScreenRect laptop{0, 0, 1280, 800};
+    // The main window in the middle: 463 pixels to its left, 462 to its right, 317 below.
+    const ScreenRect owner{463, 337, 355, 146};
+    EXPECT_EQ(BesideInside(owner, 720, 440, laptop, 400, 300), (ScreenRect{0, 337, 463, 440}));
+    // Too narrow beside, but high enough below.
+    EXPECT_EQ(BesideInside(owner, 720, 440, laptop, 500, 300), (ScreenRect{463, 483, 720, 317}));
+}
+
 TEST(BesideInside, WithoutRoomCoversAsLittleAsItCan) {
     const ScreenRect small{0, 0, 1024, 600};
     // A main window in the middle of a small screen: more room on the right than below.

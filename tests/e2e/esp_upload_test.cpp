@@ -456,11 +456,11 @@ private slots:
             << "stop-mid-write" << false << "0x10000" << int(Image::Random) << 60000 << false << failed
             << "StopIteration"
             << "stopped answering in the middle of the write";
-        QTest::newRow("cancelled while writing") << int(both) << "esp32"
-                                                 << "slow-write" << false << "0x10000" << int(Image::Random)
-                                                 << 400000 << true << "Upload cancelled"
-                                                 << ""
-                                                 << "";
+        QTest::newRow("cancelled while writing")
+            << int(both) << "esp32"
+            << "slow-write" << false << "0x10000" << int(Image::Random) << 400000 << true << "Cancelled"
+            << ""
+            << "";
     }
 
     void ttgo() { Upload(kTtgo); }
@@ -512,7 +512,7 @@ private slots:
             << "upload.py cannot load esptool or pyserial";
         QTest::newRow("cancelled while writing")
             << int(both) << "esp8266"
-            << "slow-write" << false << "" << int(Image::Random) << 400000 << true << "Upload cancelled"
+            << "slow-write" << false << "" << int(Image::Random) << 400000 << true << "Cancelled"
             << ""
             << "";
     }

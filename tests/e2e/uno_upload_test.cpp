@@ -175,7 +175,7 @@ private slots:
         QVERIFY(program.Console().LogText().contains("57600"));
 
         QTest::mouseClick(&program.Get<QPushButton>("Command1"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(program.Status().text(), "Upload cancelled", 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(program.Status().text(), "Cancelled", 10000);
         QCOMPARE(program.StatusColour(), kRedText);
 
         // Input reaches the window again: a click into the port box clears the verdict...

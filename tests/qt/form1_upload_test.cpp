@@ -143,7 +143,7 @@ private slots:
         QVERIFY(!dialog_.lastRequest);
 
         PressUpload();
-        QTRY_COMPARE_WITH_TIMEOUT(Status(), "Upload cancelled", 10000); // the time goal is benchmarked
+        QTRY_COMPARE_WITH_TIMEOUT(Status(), "Cancelled", 10000); // the time goal is benchmarked
         QCOMPARE(UploadButton().text(), "Upload");
         for (const char* control : {"Combo1", "Combo2", "Text4", "Text1", "Command3"})
             QVERIFY2(Find<QWidget>(*form_, control).isEnabled(), control);
@@ -171,7 +171,7 @@ private slots:
                                             new QMouseEvent(type, centre, UploadButton().mapToGlobal(centre),
                                                             Qt::LeftButton, Qt::LeftButton, {}));
         }
-        QTRY_COMPARE(Status(), "Upload cancelled");
+        QTRY_COMPARE(Status(), "Cancelled");
         // The cancel reaches the tool at once, so it may not have got to its first line.
         QFile runs(application_.filePath("runs"));
         const QByteArray started = runs.open(QIODevice::ReadOnly) ? runs.readAll() : QByteArray();

@@ -116,7 +116,7 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring verdict;
     for (int tries = 0; tries < 600 && verdict.empty(); ++tries) {
         const std::wstring status = TextOf(GetDlgItem(window, Label1));
-        if (status == L"Upload OK" || status == L"Upload failed" || status == L"Upload cancelled")
+        if (status == L"Upload OK" || status == L"Upload failed" || status == L"Cancelled")
             verdict = status;
         Sleep(50);
     }

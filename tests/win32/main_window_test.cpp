@@ -7,7 +7,9 @@
 #include "upload/board_table.h"
 #include "win32/utf.h"
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 
 namespace trevanic::win32 {
 namespace {
@@ -255,6 +257,23 @@ TEST_F(MainWindowTest, AnUploadRunsTheToolAndShowsHowItEnded) {
 
 // The real esptool's recorded runs, replayed by the stand-in tool: the verdict follows the exit
 // status, and the cause is the one the Linux program names for the same text.
+// A good run explains nothing but what the checks found before it (the log's last block repeats
+// them): no cause, no failure words.
+void ExpectOnlyFindingsExplained(const std::string& log, std::string_view name) {
+    std::vector<std::string> findings;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("Check: ", 0) == 0)
+            findings.push_back(line.substr(7));
+        else if (line.rfind(">> ", 0) == 0) {
+            EXPECT_NE(std::find(findings.begin(), findings.end(), line.substr(3)), findings.end())
+                << name << ": " << line;
+        }
+    }
+}
+
 TEST_F(MainWindowTest, TheRealEspToolRunsAreExplained) {
     const struct {
         int board;
@@ -262,7 +281,7 @@ TEST_F(MainWindowTest, TheRealEspToolRunsAreExplained) {
         const char* explained; // in the status tooltip; "" for nothing
     } cases[] = {
         {2, recorded::kESP32Ok, ""},
-        {2, recorded::kESP32Empty, "The firmware file is empty: nothing was written to the board."},
+        {2, recorded::kESP32Empty, "is empty: nothing was written."},
         {2, recorded::kESP32Silent, "The board on COM3 sent nothing back."},
         {2, recorded::kESP32WrongChip, "The board has an ESP8266, not an ESP32."},
         {2, recorded::kESP32WrongBootMode, "The board did not enter download mode."},
@@ -270,7 +289,7 @@ TEST_F(MainWindowTest, TheRealEspToolRunsAreExplained) {
         {2, recorded::kESP32MD5Mismatch, "differs from the file"},
         {2, recorded::kESP32Stopped, "stopped answering in the middle of the write"},
         {1, recorded::kNodeMcuOk, ""},
-        {1, recorded::kNodeMcuEmpty, "The firmware file is empty"},
+        {1, recorded::kNodeMcuEmpty, "is empty: nothing was written."},
         {1, recorded::kNodeMcuSilent, "sent nothing back"},
         {1, recorded::kNodeMcuWrongChip, "The board has an ESP32, not an ESP8266."},
         {1, recorded::kNodeMcuMD5Mismatch, "differs from the file"},
@@ -291,10 +310,11 @@ TEST_F(MainWindowTest, TheRealEspToolRunsAreExplained) {
         EXPECT_EQ(Text(Label1), c.recording.exitStatus == 0 ? "Upload OK" : "Upload failed")
             << c.recording.name;
         const std::string tooltip = TooltipOf(Label1);
-        if (*c.explained)
+        if (*c.explained) {
             EXPECT_NE(tooltip.find(c.explained), std::string::npos) << c.recording.name << ":\n" << tooltip;
-        else
-            EXPECT_EQ(Narrow(window->Console().LogText()).find(">> "), std::string::npos) << c.recording.name;
+        } else {
+            ExpectOnlyFindingsExplained(Narrow(window->Console().LogText()), c.recording.name);
+        }
     }
     SetEnvironmentVariableW(L"TREVANIC_TOOL_OUTPUT", nullptr);
 }
@@ -312,7 +332,7 @@ TEST_F(MainWindowTest, DuringARunOnlyTheUploadButtonTakesInputAndASecondPressCan
     Click(Command1);
     ASSERT_TRUE(PumpUntil([&] { return !Running(); }, 5000));
     EXPECT_TRUE(ProcessEnded(tool));
-    EXPECT_EQ(Text(Label1), "Upload cancelled");
+    EXPECT_EQ(Text(Label1), "Cancelled");
     EXPECT_EQ(StatusColour(), 0x0000FFu);
     EXPECT_EQ(Text(Command1), "Upload");
     EXPECT_TRUE(Enabled(Combo2));
@@ -326,7 +346,7 @@ TEST_F(MainWindowTest, PressesQueuedBeforeTheRunStartsNeverStartASecondUpload) {
         PostMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(Command1, BN_CLICKED),
                      reinterpret_cast<LPARAM>(Control(Command1)));
     // The first starts the upload; the others find it running and can only cancel it.
-    ASSERT_TRUE(PumpUntil([&] { return !Running() && Text(Label1) == "Upload cancelled"; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !Running() && Text(Label1) == "Cancelled"; }, 5000));
     PumpUntil([] { return false; }, 300);
     EXPECT_FALSE(Running());
     const std::string log = Narrow(window->Console().LogText());
@@ -349,7 +369,7 @@ TEST_F(MainWindowTest, ClosingDuringARunStopsTheToolAndStillClosesAndSaves) {
 
 TEST_F(MainWindowTest, TheStatusLabelCarriesTheExplanationAsItsTooltip) {
     Open();
-    EXPECT_EQ(TooltipOf(Label1), "");
+    EXPECT_EQ(TooltipOf(Label1), "Click here or press Ctrl+L to see the log.");
     window->SetStatusTooltip("The port is taken by another program.");
     EXPECT_EQ(TooltipOf(Label1), "The port is taken by another program.");
     EXPECT_TRUE(GetWindowLongPtrW(Control(Label1), GWL_STYLE) & SS_NOTIFY)

@@ -16,7 +16,7 @@ namespace {
 
 float StatusLabelWidth() {
     const auto* label = std::find_if(std::begin(form1::kPlacements), std::end(form1::kPlacements),
-                                     [](const form1::Placement& p) { return p.id == Label1; });
+                                     [](const form1::Placement& p) { return p.id == form1::Label1; });
     return label->width;
 }
 

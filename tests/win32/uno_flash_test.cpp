@@ -133,9 +133,9 @@ const FlashCase kFlashCases[] = {
     {"VerifyCatchesAByteStoredWrong", "COM6", 3000, true, "", "Upload failed", "differs from the file",
      "-Uflash:v:", false},
     // avrdude.exe waits 10 s per sync attempt, ten times: the first attempt's line must explain.
-    {"SilentBoardExplainedAtTheFirstRetry", "COM8", 512, false, "does not answer", "Upload cancelled", "",
+    {"SilentBoardExplainedAtTheFirstRetry", "COM8", 512, false, "does not answer", "Cancelled", "",
      "attempt 1 of", false},
-    {"CancelWhileWriting", "COM9", 30000, false, "Writing", "Upload cancelled", "", "Writing", false},
+    {"CancelWhileWriting", "COM9", 30000, false, "Writing", "Cancelled", "", "Writing", false},
 };
 
 class UnoFlashTest : public MainWindowTest, public ::testing::WithParamInterface<FlashCase> {
