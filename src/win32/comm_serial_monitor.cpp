@@ -82,8 +82,8 @@ void CommSerialMonitor::Open(const std::string& port, int rate, SerialMonitorLis
     }
 }
 
-// 8N1 without flow control, DTR and RTS raised as other terminals leave them; a read completes
-// as soon as a byte is there and otherwise waits (the timeout is as long as the API allows).
+// 8N1 without flow control, DTR and RTS raised as other terminals leave them. A read takes what
+// is there and returns at once; the thread waits for the next byte with WaitCommEvent.
 void CommSerialMonitor::Configure(int rate) {
     DCB settings{};
     settings.DCBlength = sizeof settings;
@@ -108,9 +108,7 @@ void CommSerialMonitor::Configure(int rate) {
         throw PortOpenError(PortProblem::Other, SystemMessage(GetLastError()));
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
-    timeouts.ReadTotalTimeoutConstant = MAXDWORD - 1;
-    if (!SetCommTimeouts(port_.Get(), &timeouts))
+    if (!SetCommTimeouts(port_.Get(), &timeouts) || !SetCommMask(port_.Get(), EV_RXCHAR))
         throw PortOpenError(PortProblem::Other, SystemMessage(GetLastError()));
 }
 
@@ -137,41 +135,60 @@ DWORD WINAPI CommSerialMonitor::ReadPort(void* monitor) {
     return 0;
 }
 
-// On the reading thread: one overlapped read at a time, waited for together with the stop event.
+// On the reading thread: what has arrived is read at once; then the thread waits for the next
+// byte (EV_RXCHAR) together with the stop event, so an idle port costs nothing.
 void CommSerialMonitor::Read(unsigned opening) {
     ScopedHandle completed(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!completed) {
         Post({opening, true, SystemMessage(GetLastError())});
         return;
     }
+    // Waits for an overlapped operation; false when the stop event came first.
+    const auto finish = [&](OVERLAPPED& operation, DWORD& transferred) {
+        const HANDLE waits[] = {stop_.Get(), completed.Get()};
+        if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) {
+            CancelIoEx(port_.Get(), &operation);
+            GetOverlappedResult(port_.Get(), &operation, &transferred, TRUE);
+            return false;
+        }
+        return true;
+    };
     char buffer[4096];
     for (;;) {
         OVERLAPPED read{};
         read.hEvent = completed.Get();
         ResetEvent(completed.Get());
+        DWORD got = 0;
         if (!ReadFile(port_.Get(), buffer, sizeof buffer, nullptr, &read) &&
             GetLastError() != ERROR_IO_PENDING) {
-            Post({opening, true, SystemMessage(GetLastError())});
-            return;
-        }
-        const HANDLE waits[] = {stop_.Get(), completed.Get()};
-        if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) {
-            DWORD ignored = 0;
-            CancelIoEx(port_.Get(), &read);
-            GetOverlappedResult(port_.Get(), &read, &ignored, TRUE);
-            return;
-        }
-        DWORD got = 0;
-        if (!GetOverlappedResult(port_.Get(), &read, &got, FALSE)) {
             Post({opening, true, SystemMessage(GetLastError())}); // a USB adapter unplugged
             return;
         }
-        // With the longest timeout, a read that ends empty means the line has ended.
-        if (got == 0) {
-            Post({opening, true, "the line hung up"});
+        if (!finish(read, got))
+            return;
+        if (!GetOverlappedResult(port_.Get(), &read, &got, FALSE)) {
+            Post({opening, true, SystemMessage(GetLastError())});
             return;
         }
-        Post({opening, false, std::string(buffer, got)});
+        if (got > 0) {
+            Post({opening, false, std::string(buffer, got)});
+            continue;
+        }
+        OVERLAPPED wait{};
+        wait.hEvent = completed.Get();
+        ResetEvent(completed.Get());
+        DWORD events = 0;
+        if (!WaitCommEvent(port_.Get(), &events, &wait) && GetLastError() != ERROR_IO_PENDING) {
+            Post({opening, true, SystemMessage(GetLastError())});
+            return;
+        }
+        DWORD ignored = 0;
+        if (!finish(wait, ignored))
+            return;
+        if (!GetOverlappedResult(port_.Get(), &wait, &ignored, FALSE)) {
+            Post({opening, true, SystemMessage(GetLastError())});
+            return;
+        }
     }
 }
 

@@ -13,10 +13,10 @@
 
 namespace trevanic::win32 {
 
-// The board's port through the Win32 communications API. A thread waits on overlapped reads that
-// complete as soon as a byte arrives (no polling) and hands what it reads to a message-only
-// window, so the listener hears of it from the window thread's message loop; the alarm and the
-// reset pulse are that window's timers.
+// The board's port through the Win32 communications API. A thread reads what has arrived with
+// overlapped I/O, then waits for the next byte with an overlapped WaitCommEvent (no polling), and
+// hands what it reads to a message-only window, so the listener hears of it from the window
+// thread's message loop; the alarm and the reset pulse are that window's timers.
 class CommSerialMonitor final : public SerialMonitor {
 public:
     explicit CommSerialMonitor(HINSTANCE instance);
