@@ -24,5 +24,9 @@ Rows ProgressLatency(const QString& root, int hashes);
 Rows Cancel(const QString& root, int runs);
 // From the press of Upload to the first explanation in the status tooltip, for each failure.
 Rows TimeToExplanation(const QString& root, int runs);
+// The board's output after the upload: from the tool's exit to the port open, and a board
+// streaming at 115200 baud for `seconds`.
+Rows MonitorOpening(const QString& root, int runs);
+Rows MonitorStream(const QString& root, int seconds);
 
 } // namespace trevanic::bench

@@ -55,6 +55,9 @@ int main(int argc, char** argv) {
     add(Cancel(root, quick ? 2 : 5));
     std::fprintf(stderr, "time to the first explanation...\n");
     add(TimeToExplanation(root, quick ? 1 : 5));
+    std::fprintf(stderr, "monitor...\n");
+    add(MonitorOpening(root, quick ? 5 : 15));
+    add(MonitorStream(root, quick ? 5 : 30));
 
     std::fprintf(stderr, "\n");
     PrintTable(rows);
