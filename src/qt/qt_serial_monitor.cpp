@@ -67,10 +67,12 @@ void QtSerialMonitor::DeliverWaitingBytes() {
         listener_->MonitorBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-// Only a port that is gone ends the monitor; a control line the port lacks (a pseudo-terminal has
-// none) is no reason to stop showing the output.
+// Only a port that is gone ends the monitor: an unplugged adapter or a hung-up line reads as a
+// resource error or, when the read finds the end of the line, as a read error. A control line the
+// port lacks (a pseudo-terminal has none) is no reason to stop showing the output.
 void QtSerialMonitor::PortFailed(QSerialPort::SerialPortError error) {
-    if (error != QSerialPort::ResourceError && error != QSerialPort::DeviceNotFoundError)
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError &&
+        error != QSerialPort::DeviceNotFoundError)
         return;
     SerialMonitorListener* listener = listener_;
     const std::string reason = port_.errorString().toStdString();
