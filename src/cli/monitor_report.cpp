@@ -37,11 +37,6 @@ std::string JsonSeconds(double seconds) {
     return number;
 }
 
-// The alarm rings a little after the limit, so that bytes that arrived just before it still count.
-std::chrono::milliseconds AlarmDelay(double seconds) {
-    return std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000)) + 20);
-}
-
 } // namespace
 
 MonitorReport::MonitorReport(SerialMonitor& monitor, std::ostream& out, std::ostream& err, MonitorOrder order)
@@ -59,7 +54,7 @@ bool MonitorReport::Start() {
          (order_.expect ? "" : "; Ctrl+C ends") + ".");
     if (order_.expect) {
         expect_.emplace(*order_.expect, order_.expectSeconds);
-        monitor_.SetAlarm(AlarmDelay(order_.expectSeconds));
+        monitor_.SetAlarm(ExpectAlarmDelay(order_.expectSeconds));
     }
     return true;
 }

@@ -32,6 +32,10 @@ std::optional<ExpectResult> ExpectCheck::GiveUp() {
     return ExpectResult{false, text_, limitSeconds_, limitSeconds_};
 }
 
+std::chrono::milliseconds ExpectAlarmDelay(double limitSeconds) {
+    return std::chrono::milliseconds(static_cast<long long>(std::ceil(limitSeconds * 1000)) + 20);
+}
+
 std::string SecondsText(double seconds) {
     const double tenths = std::round(seconds * 10) / 10;
     char text[32];

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ private:
     std::string tail_; // the last bytes seen, enough to hold all but one byte of the text
     bool decided_ = false;
 };
+
+// When to give up: a little after the limit, so that bytes that arrived just before it, still on
+// their way through the event loop, count.
+std::chrono::milliseconds ExpectAlarmDelay(double limitSeconds);
 
 // "Started: found "…" after 1.3 s" / "Not started: "…" not seen within 10 s".
 std::string ExpectSentence(const ExpectResult& result);

@@ -5,20 +5,9 @@
 
 #include "base/attempt.h"
 
-#include <chrono>
-#include <cmath>
 #include <exception>
 
 namespace trevanic {
-
-namespace {
-
-// The alarm rings a little after the limit, so that bytes that arrived just before it still count.
-std::chrono::milliseconds AlarmDelay(double seconds) {
-    return std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000)) + 20);
-}
-
-} // namespace
 
 void MainPresenter::LoadMonitorOptions() {
     monitorOptions_ = MonitorOptionsFromSettings(ReadSetting(kMonitorKey), ReadSetting(kMonitorRateKey),
@@ -48,7 +37,7 @@ void MainPresenter::StartMonitor() {
     expect_.reset();
     if (!monitorOptions_.expectText.empty()) {
         expect_.emplace(monitorOptions_.expectText, monitorOptions_.expectSeconds);
-        Attempt([&] { monitor_.SetAlarm(AlarmDelay(monitorOptions_.expectSeconds)); });
+        Attempt([&] { monitor_.SetAlarm(ExpectAlarmDelay(monitorOptions_.expectSeconds)); });
     }
 }
 
