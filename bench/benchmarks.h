@@ -26,5 +26,9 @@ Rows Cancel(const QString& root, int runs);
 Rows TimeToExplanation(const QString& root, int runs);
 // trevanic-cli station: four paced Unos at once against one, and from a link made to its tool.
 Rows StationBenchmarks(const QString& root, int runs);
+// The board's output after the upload: from the tool's exit to the port open, and a board
+// streaming at 115200 baud for `seconds`.
+Rows MonitorOpening(const QString& root, int runs);
+Rows MonitorStream(const QString& root, int seconds);
 
 } // namespace trevanic::bench

@@ -18,10 +18,11 @@ double PortRefreshMs(int count, int calls) {
     qt::LazyConsole console;
     testing::FakeSystemFacts system;
     testing::FakeToolProbe tools;
+    testing::FakeSerialMonitor monitor;
     for (int i = 0; i < count; ++i)
         ports.ports.push_back(
             {"/dev/ttyUSB" + std::to_string(i), "USB-Serial Controller " + std::to_string(i), std::nullopt});
-    qt::Form1 form({settings, ports, dialog, runner, console, system, tools, "/opt/trevanic"});
+    qt::Form1 form({settings, ports, dialog, runner, console, system, tools, monitor, "/opt/trevanic"});
     form.show();
     if (!QTest::qWaitForWindowActive(&form))
         Fail("the window did not become active");

@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
     add(TimeToExplanation(root, quick ? 1 : 5));
     std::fprintf(stderr, "station...\n");
     add(StationBenchmarks(root, quick ? 1 : 5));
+    std::fprintf(stderr, "monitor...\n");
+    add(MonitorOpening(root, quick ? 5 : 15));
+    add(MonitorStream(root, quick ? 5 : 30));
 
     std::fprintf(stderr, "\n");
     PrintTable(rows);

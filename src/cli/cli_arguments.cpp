@@ -2,12 +2,14 @@
 #include "cli/cli_arguments.h"
 
 #include "files/firmware_file.h"
+#include "monitor/monitor_options.h"
 #include "upload/board_table.h"
 #include "upload/start_address.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 
 namespace trevanic::cli {
 
@@ -42,14 +44,19 @@ const std::array kOptions{
     OptionRule{"--expect", true, &CliOptions::expect, nullptr},
     OptionRule{"--slots-from", true, &CliOptions::slotsFrom, nullptr},
     OptionRule{"--records", true, &CliOptions::records, nullptr},
+    OptionRule{"--monitor", false, nullptr, &CliOptions::monitor},
+    OptionRule{"--baud", true, &CliOptions::baud, nullptr},
+    OptionRule{"--expect-timeout", true, &CliOptions::expectTimeout, nullptr},
 };
+
+constexpr int kLowestRate = 50;
+constexpr int kHighestRate = 4000000;
 
 // Which options each command takes.
 bool Allowed(Verb verb, std::string_view option) {
     switch (verb) {
-    case Verb::Flash:
-        return option != "--no-verify" && option != "--expect" && option != "--slots-from" &&
-               option != "--records";
+    case Verb::Flash: // --expect is the monitor's, after the write
+        return option != "--no-verify" && option != "--slots-from" && option != "--records";
     case Verb::Station:
         return option == "--board" || option == "--address" || option == "--verify" ||
                option == "--no-verify" || option == "--expect" || option == "--slots-from" ||
@@ -58,6 +65,8 @@ bool Allowed(Verb verb, std::string_view option) {
         return option == "--board" || option == "--address" || option == "--json";
     case Verb::Ports:
         return option == "--json";
+    case Verb::Monitor:
+        return option == "--port" || option == "--baud" || option == "--json";
     case Verb::Help:
     case Verb::Version:
         break;
@@ -74,6 +83,8 @@ std::optional<Verb> VerbNamed(std::string_view word) {
         return Verb::Check;
     if (word == "station")
         return Verb::Station;
+    if (word == "monitor")
+        return Verb::Monitor;
     if (word == "--help" || word == "-h" || word == "help")
         return Verb::Help;
     if (word == "--version" || word == "-V")
@@ -83,6 +94,41 @@ std::optional<Verb> VerbNamed(std::string_view word) {
 
 ParsedArguments Refused(std::string why) {
     return {std::nullopt, std::move(why)};
+}
+
+// Any rate a port may be set to, not only the window's list: a script knows its board.
+std::optional<int> RateOf(std::string_view text) {
+    int rate = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rate);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || rate < kLowestRate ||
+        rate > kHighestRate)
+        return std::nullopt;
+    return rate;
+}
+
+// The monitor's options: checked and turned into numbers.
+std::string MonitorOptionsWrong(CliOptions& options) {
+    if (options.verb == Verb::Monitor && options.port.empty())
+        return "--port is missing (see \"trevanic-cli ports\")";
+    const bool given = !options.baud.empty() || !options.expect.empty() || !options.expectTimeout.empty();
+    if (options.verb == Verb::Flash && given && !options.monitor)
+        return "--baud, --expect and --expect-timeout go with --monitor";
+    if (!options.baud.empty()) {
+        const auto rate = RateOf(options.baud);
+        if (!rate)
+            return "--baud \"" + options.baud + "\" is not a rate; write it as 115200";
+        options.rate = *rate;
+    }
+    if (!options.expectTimeout.empty()) {
+        if (options.expect.empty())
+            return "--expect-timeout goes with --expect";
+        const auto seconds = ParseExpectSeconds(options.expectTimeout);
+        if (!seconds)
+            return "--expect-timeout \"" + options.expectTimeout +
+                   "\" is not a time in seconds (more than 0, at most 3600)";
+        options.expectSeconds = *seconds;
+    }
+    return "";
 }
 
 // What each command needs, once every word is read.
@@ -180,6 +226,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& words) {
         boardGiven = true;
     }
     if (const std::string wrong = MissingOrWrong(options, boardGiven, addressGiven); !wrong.empty())
+        return Refused(wrong);
+    if (const std::string wrong = MonitorOptionsWrong(options); !wrong.empty())
         return Refused(wrong);
     if (!addressGiven && !options.file.empty())
         options.address =

@@ -8,7 +8,7 @@
 
 namespace trevanic::cli {
 
-enum class Verb { Flash, Ports, Check, Station, Help, Version };
+enum class Verb { Flash, Ports, Check, Station, Help, Version, Monitor };
 
 struct CliOptions {
     Verb verb = Verb::Help;
@@ -23,9 +23,16 @@ struct CliOptions {
     std::string log; // empty: no log file
     // The station's own.
     bool noVerify = false;
-    std::string expect; // empty: no expect check
     std::string slotsFrom;
     std::string records;
+    // The expect check, of the board's output after a good flash or of the station's boards.
+    std::string expect; // empty: no check
+    // The board's output after a good flash (flash --monitor), or the monitor command's own.
+    bool monitor = false;
+    std::string baud;          // as given; rate below once checked
+    std::string expectTimeout; // as given; expectSeconds below once checked
+    int rate = 115200;
+    double expectSeconds = 10;
 };
 
 struct ParsedArguments {

@@ -3,6 +3,7 @@
 
 #include "base/platform.h"
 #include "devices/port_details.h"
+#include "monitor/serial_monitor.h"
 #include "station/station.h"
 #include "upload/process_runner.h"
 #include "upload/system_facts.h"
@@ -24,6 +25,8 @@ public:
     virtual ProcessRunner& Runner() = 0;
     virtual SystemFacts& System() = 0;
     virtual ToolProbe& Tools() = 0;
+    // The board's port after an upload; its events come while ServeUntil serves.
+    virtual SerialMonitor& Monitor() = 0;
     // The ports as the system reports them, by their full names.
     virtual std::vector<PortDetails> ListPorts() = 0;
     // Linux: the device path exists; Windows: the port is among the system's serial ports.

@@ -4,6 +4,7 @@
 #include "cli/cli_arguments.h"
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
+#include "cli/monitor_report.h"
 #include "cli/run_report.h"
 #include "cli/station_command.h"
 #include "cli/text_escape.h"
@@ -95,6 +96,8 @@ public:
                 return Usage("\"" + options.file + "\" does not name a file");
             return RunStation(options, *file, host_, out_, err_);
         }
+        case Verb::Monitor:
+            return Monitor(options);
         }
         return kUsage;
     }
@@ -154,7 +157,24 @@ private:
 
         run.Start();
         host_.ServeUntil([&] { return report.HasOutcome(); }, [&] { run.Cancel(); });
-        return report.Verdict(*report.Outcome());
+        const int written = report.Verdict(*report.Outcome());
+        if (written != kWritten || !options.monitor)
+            return written;
+        return Monitor(options);
+    }
+
+    // After a good flash with --monitor, or on its own: until the expected text, Ctrl+C or the
+    // port's end.
+    int Monitor(const CliOptions& options) {
+        MonitorOrder order{PortDevicePath(options.port, host_.HostPlatform()), options.rate, std::nullopt,
+                           options.expectSeconds, options.json};
+        if (!options.expect.empty())
+            order.expect = options.expect;
+        MonitorReport report(host_.Monitor(), out_, err_, order);
+        if (!report.Start())
+            return report.ExitCode();
+        host_.ServeUntil([&] { return report.Done(); }, [&] { report.Cancel(); });
+        return report.ExitCode();
     }
 
     int Ports(const CliOptions& options) {

@@ -7,6 +7,7 @@
 #include "posix/posix_process_runner.h"
 #include "posix/posix_tool_probe.h"
 #include "posix/sysfs_port_inventory.h"
+#include "posix/termios_serial_monitor.h"
 
 #include <functional>
 
@@ -35,6 +36,7 @@ public:
     ProcessRunner& Runner() override { return runner_; }
     SystemFacts& System() override { return system_; }
     ToolProbe& Tools() override { return tools_; }
+    SerialMonitor& Monitor() override { return monitor_; }
     std::vector<PortDetails> ListPorts() override { return ports_.ListPortDetails(); }
     bool PortExists(const std::string& devicePath) override;
     std::string ApplicationFolder() override;
@@ -56,6 +58,7 @@ private:
     PosixToolProbe tools_;
     SysfsPortInventory ports_;
     PollLoopTimers timers_{loop_};
+    TermiosSerialMonitor monitor_{loop_};
     bool cancelRequested_ = false;
     std::function<void()> onCancel_;
 };

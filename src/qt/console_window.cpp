@@ -11,11 +11,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
@@ -97,12 +99,59 @@ void ConsoleWindow::CreateControls() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(stageRow);
     layout->addWidget(terminal_, 1);
+    layout->addLayout(CreateMonitorControls());
     layout->addLayout(buttons);
 
     connect(verify_, &QCheckBox::toggled, this, [this](bool checked) { events_.VerifyToggled(checked); });
     connect(copy_, &QPushButton::clicked, this, [this] { CopyLog(); });
     connect(save_, &QPushButton::clicked, this, [this] { AskWhereToSaveLog(); });
     connect(stopOrClose_, &QPushButton::clicked, this, [this] { events_.StopOrClosePressed(); });
+}
+
+QLayout* ConsoleWindow::CreateMonitorControls() {
+    monitor_ = new QCheckBox(FromUtf8(kConsoleMonitorCaption), this);
+    monitor_->setObjectName("Monitor");
+    monitor_->setToolTip(FromUtf8(kConsoleMonitorTooltip));
+    rate_ = new QComboBox(this);
+    rate_->setObjectName("MonitorRate");
+    auto* rateLabel = new QLabel(FromUtf8(kConsoleRateCaption), this);
+    rateLabel->setBuddy(rate_);
+    expect_ = new QLineEdit(this);
+    expect_->setObjectName("ExpectText");
+    expect_->setToolTip(FromUtf8(kConsoleExpectTooltip));
+    auto* expectLabel = new QLabel(FromUtf8(kConsoleExpectCaption), this);
+    expectLabel->setBuddy(expect_);
+    expectTimeout_ = new QLineEdit(this);
+    expectTimeout_->setObjectName("ExpectTimeout");
+    expectTimeout_->setMaximumWidth(fontMetrics().horizontalAdvance("0000.0") + 16);
+    auto* timeoutLabel = new QLabel(FromUtf8(kConsoleExpectTimeoutCaption), this);
+    timeoutLabel->setBuddy(expectTimeout_);
+    stopMonitor_ = Button("MonitorStop", FromUtf8(kConsoleStopCaption), this);
+    reset_ = Button("Reset", FromUtf8(kConsoleResetCaption), this);
+    reset_->setToolTip(FromUtf8(kConsoleResetTooltip));
+    SetMonitoring(false);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(monitor_);
+    row->addWidget(rateLabel);
+    row->addWidget(rate_);
+    row->addWidget(expectLabel);
+    row->addWidget(expect_, 1);
+    row->addWidget(timeoutLabel);
+    row->addWidget(expectTimeout_);
+    row->addWidget(stopMonitor_);
+    row->addWidget(reset_);
+
+    connect(monitor_, &QCheckBox::toggled, this, [this](bool checked) { events_.MonitorToggled(checked); });
+    connect(rate_, &QComboBox::textActivated, this,
+            [this](const QString& rate) { events_.MonitorRateChosen(rate.toStdString()); });
+    connect(expect_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { events_.ExpectTextChanged(text.toStdString()); });
+    connect(expectTimeout_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { events_.ExpectTimeoutChanged(text.toStdString()); });
+    connect(stopMonitor_, &QPushButton::clicked, this, [this] { events_.MonitorStopPressed(); });
+    connect(reset_, &QPushButton::clicked, this, [this] { events_.ResetPressed(); });
+    return row;
 }
 
 // The main window keeps the focus: its upload button is the way to cancel.
@@ -170,6 +219,27 @@ void ConsoleWindow::SetVerifyChecked(bool checked) {
     verify_->setChecked(checked);
 }
 
+void ConsoleWindow::SetMonitorRates(const std::vector<std::string>& rates) {
+    const QSignalBlocker quiet(rate_);
+    rate_->clear();
+    for (const auto& rate : rates)
+        rate_->addItem(FromUtf8(rate));
+}
+
+// The program's own settings, not the user's edits: no events go back.
+void ConsoleWindow::SetMonitorOptions(const MonitorOptions& options) {
+    const QSignalBlocker quietMonitor(monitor_);
+    monitor_->setChecked(options.enabled);
+    rate_->setCurrentText(QString::fromStdString(RateText(options.rate)));
+    expect_->setText(FromUtf8(options.expectText));
+    expectTimeout_->setText(QString::fromStdString(ExpectSecondsText(options.expectSeconds)));
+}
+
+void ConsoleWindow::SetMonitoring(bool monitoring) {
+    stopMonitor_->setEnabled(monitoring);
+    reset_->setEnabled(monitoring);
+}
+
 QString ConsoleWindow::LogText() const {
     return terminal_->toPlainText();
 }
@@ -230,11 +300,31 @@ void LazyConsole::SetVerifyChecked(bool checked) {
         window_->SetVerifyChecked(checked);
 }
 
+void LazyConsole::SetMonitorRates(const std::vector<std::string>& rates) {
+    monitorRates_ = rates;
+    if (window_)
+        window_->SetMonitorRates(rates);
+}
+
+void LazyConsole::SetMonitorOptions(const MonitorOptions& options) {
+    monitorOptions_ = options;
+    if (window_)
+        window_->SetMonitorOptions(options);
+}
+
+// The port is opened only after an upload, which has made the window.
+void LazyConsole::SetMonitoring(bool monitoring) {
+    if (window_)
+        window_->SetMonitoring(monitoring);
+}
+
 ConsoleWindow& LazyConsole::Window() {
     if (!window_) {
         window_ = std::make_unique<ConsoleWindow>(*events_);
         window_->SetOwner(owner_);
         window_->SetVerifyChecked(verifyChecked_);
+        window_->SetMonitorRates(monitorRates_);
+        window_->SetMonitorOptions(monitorOptions_);
     }
     return *window_;
 }

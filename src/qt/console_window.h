@@ -6,6 +6,8 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
+class QLineEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -29,6 +31,9 @@ public:
     void SetProgress(const std::string& caption, int percent) override;
     void SetStopOrCloseCaption(const std::string& caption) override;
     void SetVerifyChecked(bool checked) override;
+    void SetMonitorRates(const std::vector<std::string>& rates) override;
+    void SetMonitorOptions(const MonitorOptions& options) override;
+    void SetMonitoring(bool monitoring) override;
     void Hide() override { hide(); }
 
     QString LogText() const;
@@ -42,6 +47,7 @@ protected:
 
 private:
     void CreateControls();
+    QLayout* CreateMonitorControls();
     void PlaceOnScreen();
     void CopyLog() const;
     void AskWhereToSaveLog();
@@ -55,6 +61,12 @@ private:
     QPushButton* copy_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* stopOrClose_ = nullptr;
+    QCheckBox* monitor_ = nullptr;
+    QComboBox* rate_ = nullptr;
+    QLineEdit* expect_ = nullptr;
+    QLineEdit* expectTimeout_ = nullptr;
+    QPushButton* stopMonitor_ = nullptr;
+    QPushButton* reset_ = nullptr;
     QString logFileName_;
     QString lastSaveFolder_;
 };
@@ -78,6 +90,9 @@ public:
         Window().SetStopOrCloseCaption(caption);
     }
     void SetVerifyChecked(bool checked) override;
+    void SetMonitorRates(const std::vector<std::string>& rates) override;
+    void SetMonitorOptions(const MonitorOptions& options) override;
+    void SetMonitoring(bool monitoring) override;
     void Hide() override {
         if (window_)
             window_->Hide();
@@ -90,6 +105,8 @@ private:
     const QWidget* owner_ = nullptr;
     std::unique_ptr<ConsoleWindow> window_;
     bool verifyChecked_ = false;
+    std::vector<std::string> monitorRates_;
+    MonitorOptions monitorOptions_;
 };
 
 } // namespace trevanic::qt

@@ -135,7 +135,7 @@ Form1::Form1(const Form1Services& services, QWidget* parent)
     : QWidget(parent, kFixedWindow),
       presenter_(*this,
                  {services.settings, services.ports, services.dialog, services.runner, services.console,
-                  services.system, services.tools},
+                  services.system, services.tools, services.monitor},
                  services.applicationFolder, Platform::Posix) {
     services.console.SetEvents(presenter_);
     services.console.SetOwner(this);

@@ -32,6 +32,7 @@ struct Form1Services {
     LazyConsole& console;
     SystemFacts& system;
     ToolProbe& tools;
+    SerialMonitor& monitor;
     std::string applicationFolder; // holds the tools folder
 };
 

@@ -46,7 +46,7 @@ void ConfigureApplication(QApplication&) {
 }
 
 Program::Program()
-    : form_({settings_, ports_, dialog_, runner_, console_, system_, tools_, ApplicationFolder()}) {
+    : form_({settings_, ports_, dialog_, runner_, console_, system_, tools_, monitor_, ApplicationFolder()}) {
     new IconAfterFirstPaint(form_);
     form_.FollowPorts(portWatcher_);
     portWatcher_.Start();

@@ -9,6 +9,7 @@
 #include "qt/port_watcher.h"
 #include "qt/qprocess_runner.h"
 #include "qt/qt_file_dialog.h"
+#include "qt/qt_serial_monitor.h"
 #include "qt/qt_settings_store.h"
 #include "qt/serial_port_inventory.h"
 #include "qt/station_window.h"
@@ -37,6 +38,7 @@ private:
     LazyConsole console_;
     LinuxSystemFacts system_;
     posix::PosixToolProbe tools_;
+    QtSerialMonitor monitor_;
     Form1 form_;
     PortWatcher portWatcher_;
 };

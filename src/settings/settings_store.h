@@ -25,6 +25,11 @@ inline constexpr std::string_view kPortKey = "Com";
 inline constexpr std::string_view kFolderKey = "Path";
 inline constexpr std::string_view kFileKey = "File";
 inline constexpr std::string_view kVerifyKey = "Verify";
+// The monitor after an upload; the rules for their values are in monitor/monitor_options.h.
+inline constexpr std::string_view kMonitorKey = "Monitor";
+inline constexpr std::string_view kMonitorRateKey = "MonitorBaud";
+inline constexpr std::string_view kExpectKey = "Expect";
+inline constexpr std::string_view kExpectTimeoutKey = "ExpectTimeout";
 
 // "Verify": "1" reads the flash back after writing; anything else, a missing value too, does not.
 constexpr bool VerifyFromSetting(std::string_view stored) {

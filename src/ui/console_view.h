@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "monitor/monitor_options.h"
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trevanic {
 
@@ -27,6 +30,11 @@ public:
     // The one button that stops a run or, after it, puts the window away.
     virtual void SetStopOrCloseCaption(const std::string& caption) = 0;
     virtual void SetVerifyChecked(bool checked) = 0;
+    // The monitor's controls: the rates offered, then what the settings hold.
+    virtual void SetMonitorRates(const std::vector<std::string>& rates) = 0;
+    virtual void SetMonitorOptions(const MonitorOptions& options) = 0;
+    // Stop and Reset are usable while the board's port is open.
+    virtual void SetMonitoring(bool monitoring) = 0;
     // Puts the window away; the log stays for the next look.
     virtual void Hide() = 0;
 };
@@ -40,6 +48,14 @@ public:
     // The user closed the console window by its frame; it is hidden already.
     virtual void ConsoleClosed() = 0;
     virtual void VerifyToggled(bool checked) = 0;
+    // "Show the board's output after upload", the rate box, the Expect text and its time limit,
+    // each as the user left it (the texts as typed).
+    virtual void MonitorToggled(bool checked) = 0;
+    virtual void MonitorRateChosen(const std::string& rate) = 0;
+    virtual void ExpectTextChanged(const std::string& text) = 0;
+    virtual void ExpectTimeoutChanged(const std::string& seconds) = 0;
+    virtual void MonitorStopPressed() = 0;
+    virtual void ResetPressed() = 0;
     // "Save log…" could not write the file the user chose.
     virtual void LogSaveFailed(const std::string& path) = 0;
 };

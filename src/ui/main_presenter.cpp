@@ -35,7 +35,7 @@ MainPresenter::MainPresenter(MainView& view, const PresenterServices& services, 
                              Platform platform)
     : view_(view), settings_(services.settings), ports_(services.ports), dialog_(services.dialog),
       runner_(services.runner), console_(services.console), system_(services.system), tools_(services.tools),
-      applicationFolder_(std::move(applicationFolder)), platform_(platform) {}
+      monitor_(services.monitor), applicationFolder_(std::move(applicationFolder)), platform_(platform) {}
 
 void MainPresenter::Load() {
     view_.SetWindowCaption(WindowCaption(kApplicationFacts));
@@ -65,6 +65,7 @@ void MainPresenter::Load() {
     view_.SetBoardText("");
     verifyAfterWriting_ = VerifyFromSetting(ReadSetting(kVerifyKey));
     Attempt([&] { console_.SetVerifyChecked(verifyAfterWriting_); });
+    LoadMonitorOptions();
     view_.RepaintNow();
 }
 
@@ -257,6 +258,7 @@ void MainPresenter::HelpRequested() {
 void MainPresenter::Closing() {
     if (run_)
         run_->CancelAndWait();
+    StopMonitor("");
     const float top = view_.WindowTop();
     const float left = view_.WindowLeft();
     if (top > 0)

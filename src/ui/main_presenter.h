@@ -3,6 +3,9 @@
 
 #include "devices/port_inventory.h"
 #include "files/file_dialog.h"
+#include "monitor/expect_check.h"
+#include "monitor/monitor_options.h"
+#include "monitor/serial_monitor.h"
 #include "settings/settings_store.h"
 #include "ui/console_view.h"
 #include "ui/main_view.h"
@@ -31,11 +34,12 @@ struct PresenterServices {
     ConsoleView& console;
     SystemFacts& system;
     ToolProbe& tools;
+    SerialMonitor& monitor;
 };
 
 // Every decision of the main window: a shell forwards each control event to one method here and
 // draws what the presenter sets through the views.
-class MainPresenter final : public UploadRunObserver, public ConsoleEvents {
+class MainPresenter final : public UploadRunObserver, public ConsoleEvents, public SerialMonitorListener {
 public:
     static constexpr float kWideFileBoxWidth = 3615;   // while the start-address box is hidden
     static constexpr float kNarrowFileBoxWidth = 2775; // while it is shown
@@ -88,6 +92,22 @@ public:
     void ConsoleClosed() override;
     void VerifyToggled(bool checked) override;
     void LogSaveFailed(const std::string& path) override;
+    void MonitorToggled(bool checked) override;
+    void MonitorRateChosen(const std::string& rate) override;
+    void ExpectTextChanged(const std::string& text) override;
+    void ExpectTimeoutChanged(const std::string& seconds) override;
+    void MonitorStopPressed() override;
+    void ResetPressed() override;
+
+    // What the board's open port reports.
+    void MonitorBytes(std::string_view bytes) override;
+    void MonitorPortGone(const std::string& reason) override;
+    void MonitorAlarm() override;
+
+    bool IsMonitoring() const { return monitor_.IsOpen(); }
+    const MonitorOptions& Monitoring() const { return monitorOptions_; }
+    // How the last check for the firmware's start ended, while it is the news.
+    const std::optional<ExpectResult>& LastExpectResult() const { return expectResult_; }
 
     bool IsRunning() const { return run_ && run_->IsRunning(); }
     int PortIndex() const;
@@ -122,6 +142,10 @@ private:
     void ShowTooltip(const std::optional<Diagnosis>& cause);
     void ShowExplanation(const std::optional<Diagnosis>& cause);
     void ShowVerdict(RunVerdict verdict);
+    void LoadMonitorOptions();
+    void StartMonitor();
+    void StopMonitor(std::string_view note);
+    void ShowExpectResult(const std::optional<ExpectResult>& result);
 
     MainView& view_;
     SettingsStore& settings_;
@@ -131,6 +155,7 @@ private:
     ConsoleView& console_;
     SystemFacts& system_;
     ToolProbe& tools_;
+    SerialMonitor& monitor_;
     const std::string applicationFolder_;
     const Platform platform_;
 
@@ -151,6 +176,13 @@ private:
     std::optional<UploadRun> run_;
     bool retryShown_ = false;          // the label shows a retry warning, not the stage
     std::optional<Cause> loggedCause_; // the last cause the log explained during the run
+
+    MonitorOptions monitorOptions_;
+    std::string monitorPort_; // the device path of the last upload
+    int monitorBoard_ = -1;
+    std::string verdictTooltip_; // what the tooltip said at the verdict, before the check's result
+    std::optional<ExpectCheck> expect_;
+    std::optional<ExpectResult> expectResult_;
 };
 
 } // namespace trevanic

@@ -75,6 +75,11 @@ void MainPresenter::Upload() {
         return;
     }
 
+    // Our own monitor must never be the program that holds the port the upload needs.
+    StopMonitor("");
+    expectResult_.reset();
+    monitorPort_ = RequestFromWindow().port;
+    monitorBoard_ = BoardIndex();
     run_.reset();
     run_.emplace(RunServices{runner_, system_, tools_, [this] { return ListedPortNames(); }}, *this,
                  UploadOrder{RequestFromWindow(), applicationFolder_, platform_, verifyAfterWriting_});
@@ -195,11 +200,15 @@ void MainPresenter::RunFinished(const RunOutcome& outcome) {
     retryShown_ = false;
     loggedCause_.reset();
     ShowVerdict(outcome.verdict);
-    ShowExplanation(outcome.cause ? outcome.cause : outcome.caveat);
+    const auto explained = outcome.cause ? outcome.cause : outcome.caveat;
+    ShowExplanation(explained);
+    verdictTooltip_ = JoinedLines(ExplanationLines(explained));
     view_.SetControlsEnabled(true);
     view_.SetUploadButtonCaption(std::string(kUploadCaption));
     Attempt([&] { console_.SetStopOrCloseCaption(std::string(kConsoleCloseCaption)); });
     view_.BringToFront();
+    if (outcome.verdict == RunVerdict::Ok && monitorOptions_.enabled)
+        StartMonitor();
 }
 
 void MainPresenter::ShowVerdict(RunVerdict verdict) {
@@ -234,23 +243,28 @@ void MainPresenter::CancelPressed() {
         run_->Cancel();
 }
 
-// One button: Cancel while a tool runs, Close after it.
+// One button: Cancel while a tool runs, Close after it. A monitor nobody watches is stopped.
 void MainPresenter::StopOrClosePressed() {
-    if (IsRunning())
+    if (IsRunning()) {
         CancelPressed();
-    else
-        Attempt([&] { console_.Hide(); });
+        return;
+    }
+    StopMonitor("");
+    Attempt([&] { console_.Hide(); });
 }
 
 // Escape must not stop a tool by accident; it only puts the finished log away.
 void MainPresenter::EscapePressed() {
-    if (!IsRunning())
-        Attempt([&] { console_.Hide(); });
+    if (IsRunning())
+        return;
+    StopMonitor("");
+    Attempt([&] { console_.Hide(); });
 }
 
 // A run nobody watches is stopped.
 void MainPresenter::ConsoleClosed() {
     CancelPressed();
+    StopMonitor("");
 }
 
 void MainPresenter::LogSaveFailed(const std::string& path) {

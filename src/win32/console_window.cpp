@@ -32,6 +32,11 @@ constexpr int kStageWidth = 170;
 constexpr int kButtonHeight = 25;
 constexpr int kButtonWidth = 84;
 constexpr int kVerifyWidth = 190;
+constexpr int kMonitorWidth = 220;
+constexpr int kLabelWidth = 60;
+constexpr int kRateWidth = 80;
+constexpr int kTimeoutWidth = 44;
+constexpr int kDropDownHeight = 200;
 constexpr UINT_PTR kEscapeSubclass = 1;
 constexpr COLORREF kLogBackground = RGB(0, 0, 0);
 constexpr COLORREF kLogText = RGB(0xC0, 0xC0, 0xC0);
@@ -51,6 +56,15 @@ const ControlKind kControls[] = {
     {Log, WC_EDITW,
      ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
      WS_EX_CLIENTEDGE, ""},
+    {Monitor, WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP, 0, kConsoleMonitorCaption},
+    {RateLabel, WC_STATICW, SS_RIGHT | SS_CENTERIMAGE, 0, kConsoleRateCaption},
+    {MonitorRate, WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, ""},
+    {ExpectLabel, WC_STATICW, SS_RIGHT | SS_CENTERIMAGE, 0, kConsoleExpectCaption},
+    {ExpectText, WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, ""},
+    {TimeoutLabel, WC_STATICW, SS_RIGHT | SS_CENTERIMAGE, 0, kConsoleExpectTimeoutCaption},
+    {ExpectTimeout, WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, ""},
+    {MonitorStop, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0, kConsoleStopCaption},
+    {ResetButton, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0, kConsoleResetCaption},
     {Verify, WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP, 0, kConsoleVerifyCaption},
     {CopyButton, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0, kConsoleCopyCaption},
     {SaveLogButton, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0, kConsoleSaveLogCaption},
@@ -163,6 +177,8 @@ void ConsoleWindow::CreateControls() {
     SendMessageW(Control(Verify), BM_SETCHECK, verifyChecked_ ? BST_CHECKED : BST_UNCHECKED, 0);
     if (!stopOrCloseCaption_.empty())
         SetWindowTextW(Control(FinishButton), stopOrCloseCaption_.c_str());
+    ShowMonitorOptions();
+    ShowMonitoring();
 }
 
 void ConsoleWindow::ApplyFonts() {
@@ -197,7 +213,30 @@ void ConsoleWindow::Layout() {
     place(Progress, 2 * margin + stageWidth, margin, client.right - 3 * margin - stageWidth, row);
     const int logTop = 2 * margin + row;
     const int buttonsTop = client.bottom - margin - buttonHeight;
-    place(Log, margin, logTop, client.right - 2 * margin, buttonsTop - margin - logTop);
+    const int monitorTop = buttonsTop - margin - buttonHeight;
+    place(Log, margin, logTop, client.right - 2 * margin, monitorTop - margin - logTop);
+    // The monitor's row: the check box, the rate, the Expect text taking what is left, its time
+    // limit, Stop and Reset.
+    int right = client.right - margin;
+    for (const int id : {ResetButton, MonitorStop}) {
+        place(id, right - buttonWidth, monitorTop, buttonWidth, buttonHeight);
+        right -= margin + buttonWidth;
+    }
+    place(ExpectTimeout, right - Scaled(kTimeoutWidth), monitorTop, Scaled(kTimeoutWidth), buttonHeight);
+    right -= Scaled(kTimeoutWidth) + margin / 2;
+    place(TimeoutLabel, right - Scaled(kLabelWidth), monitorTop, Scaled(kLabelWidth), buttonHeight);
+    right -= Scaled(kLabelWidth) + margin;
+    int monitorLeft = margin;
+    place(Monitor, monitorLeft, monitorTop, Scaled(kMonitorWidth), buttonHeight);
+    monitorLeft += Scaled(kMonitorWidth);
+    place(RateLabel, monitorLeft, monitorTop, Scaled(kLabelWidth) / 2, buttonHeight);
+    monitorLeft += Scaled(kLabelWidth) / 2 + margin / 2;
+    // A drop-down list's height includes its open list.
+    place(MonitorRate, monitorLeft, monitorTop, Scaled(kRateWidth), Scaled(kDropDownHeight));
+    monitorLeft += Scaled(kRateWidth) + margin;
+    place(ExpectLabel, monitorLeft, monitorTop, Scaled(kLabelWidth), buttonHeight);
+    monitorLeft += Scaled(kLabelWidth) + margin / 2;
+    place(ExpectText, monitorLeft, monitorTop, right - monitorLeft, buttonHeight);
     place(Verify, margin, buttonsTop, Scaled(kVerifyWidth), buttonHeight);
     int left = client.right - margin - buttonWidth;
     for (const int id : {FinishButton, SaveLogButton, CopyButton}) {
@@ -263,6 +302,53 @@ void ConsoleWindow::SetVerifyChecked(bool checked) {
         SendMessageW(Control(Verify), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+void ConsoleWindow::SetMonitorRates(const std::vector<std::string>& rates) {
+    monitorRates_ = rates;
+    ShowMonitorOptions();
+}
+
+void ConsoleWindow::SetMonitorOptions(const MonitorOptions& options) {
+    monitorOptions_ = options;
+    ShowMonitorOptions();
+}
+
+void ConsoleWindow::SetMonitoring(bool monitoring) {
+    monitoring_ = monitoring;
+    ShowMonitoring();
+}
+
+// What the settings hold, kept until the window exists; setting the boxes is not the user's edit.
+void ConsoleWindow::ShowMonitorOptions() {
+    if (!window_)
+        return;
+    showingOptions_ = true;
+    HWND rate = Control(MonitorRate);
+    SendMessageW(rate, CB_RESETCONTENT, 0, 0);
+    for (const auto& text : monitorRates_)
+        SendMessageW(rate, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+    SendMessageW(rate, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(Widen(RateText(monitorOptions_.rate)).c_str()));
+    SendMessageW(Control(Monitor), BM_SETCHECK, monitorOptions_.enabled ? BST_CHECKED : BST_UNCHECKED, 0);
+    SetWindowTextW(Control(ExpectText), Widen(monitorOptions_.expectText).c_str());
+    SetWindowTextW(Control(ExpectTimeout), Widen(ExpectSecondsText(monitorOptions_.expectSeconds)).c_str());
+    showingOptions_ = false;
+}
+
+void ConsoleWindow::ShowMonitoring() {
+    if (!window_)
+        return;
+    EnableWindow(Control(MonitorStop), monitoring_);
+    EnableWindow(Control(ResetButton), monitoring_);
+}
+
+std::string ConsoleWindow::ControlText(int id) const {
+    HWND control = Control(id);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return Narrow(text);
+}
+
 void ConsoleWindow::Attach(HWND window) {
     window_ = window;
 }
@@ -322,6 +408,25 @@ void ConsoleWindow::OnCommand(int id, int code) {
         CopyLog();
     } else if (id == SaveLogButton && code == BN_CLICKED) {
         AskAndSaveLog();
+    } else if (id == Monitor && code == BN_CLICKED) {
+        monitorOptions_.enabled = SendMessageW(Control(Monitor), BM_GETCHECK, 0, 0) == BST_CHECKED;
+        if (events_)
+            events_->MonitorToggled(monitorOptions_.enabled);
+    } else if (id == MonitorRate && code == CBN_SELCHANGE) {
+        if (events_)
+            events_->MonitorRateChosen(ControlText(MonitorRate));
+    } else if (id == ExpectText && code == EN_CHANGE && !showingOptions_) {
+        if (events_)
+            events_->ExpectTextChanged(ControlText(ExpectText));
+    } else if (id == ExpectTimeout && code == EN_CHANGE && !showingOptions_) {
+        if (events_)
+            events_->ExpectTimeoutChanged(ControlText(ExpectTimeout));
+    } else if (id == MonitorStop && code == BN_CLICKED) {
+        if (events_)
+            events_->MonitorStopPressed();
+    } else if (id == ResetButton && code == BN_CLICKED) {
+        if (events_)
+            events_->ResetPressed();
     } else if (id == Verify && code == BN_CLICKED) {
         verifyChecked_ = SendMessageW(Control(Verify), BM_GETCHECK, 0, 0) == BST_CHECKED;
         if (events_)

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trevanic::win32 {
 
@@ -37,6 +38,9 @@ public:
     void SetProgress(const std::string& caption, int percent) override;
     void SetStopOrCloseCaption(const std::string& caption) override;
     void SetVerifyChecked(bool checked) override;
+    void SetMonitorRates(const std::vector<std::string>& rates) override;
+    void SetMonitorOptions(const MonitorOptions& options) override;
+    void SetMonitoring(bool monitoring) override;
     void Hide() override;
 
     HWND Handle() const { return window_; }
@@ -58,6 +62,9 @@ private:
     void Layout();
     int Scaled(int pixelsAt96Dpi) const;
     void Apply(const TerminalText::Change& change);
+    void ShowMonitorOptions();
+    void ShowMonitoring();
+    std::string ControlText(int id) const;
     void CopyLog() const;
     void AskAndSaveLog();
 
@@ -72,6 +79,10 @@ private:
     std::wstring logFileName_;
     std::wstring stopOrCloseCaption_;
     bool verifyChecked_ = false;
+    std::vector<std::string> monitorRates_;
+    MonitorOptions monitorOptions_;
+    bool monitoring_ = false;
+    bool showingOptions_ = false; // the program sets the boxes: their change notices are not the user's
 };
 
 } // namespace trevanic::win32

@@ -37,6 +37,15 @@ enum ControlId : int {
     CopyButton,
     SaveLogButton,
     FinishButton, // "Cancel" while a tool runs, "Close" afterwards
+    Monitor,
+    RateLabel,
+    MonitorRate,
+    ExpectLabel,
+    ExpectText,
+    TimeoutLabel,
+    ExpectTimeout,
+    MonitorStop,
+    ResetButton,
 };
 } // namespace console
 

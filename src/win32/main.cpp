@@ -2,6 +2,7 @@
 #include "settings/settings_store.h"
 #include "ui/application_facts.h"
 #include "win32/application_folder.h"
+#include "win32/comm_serial_monitor.h"
 #include "win32/file_tool_probe.h"
 #include "win32/job_process_runner.h"
 #include "win32/main_window.h"
@@ -74,7 +75,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     JobProcessRunner runner(instance);
     FileToolProbe tools;
     WindowsSystemFacts system;
-    MainWindow window(instance, {settings, ports, dialog, runner, system, tools}, ApplicationFolder());
+    CommSerialMonitor monitor(instance);
+    MainWindow window(instance, {settings, ports, dialog, runner, system, tools, monitor},
+                      ApplicationFolder());
     if (!window.Create(showCommand))
         return 1;
     window.Presenter().FileArgument(FileArgument());

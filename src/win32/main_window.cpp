@@ -91,7 +91,7 @@ MainWindow::MainWindow(HINSTANCE instance, const MainWindowServices& services, s
     : instance_(instance), runner_(services.runner), about_(instance), console_(instance),
       presenter_(*this,
                  {services.settings, services.ports, services.dialog, services.runner, console_,
-                  services.system, services.tools},
+                  services.system, services.tools, services.monitor},
                  std::move(applicationFolder), Platform::Windows) {
     console_.Connect(presenter_);
     RegisterWindowClass(instance, kClassName, &OwnedWindowProc<MainWindow>,

@@ -28,6 +28,7 @@ struct MainWindowServices {
     ProcessRunner& runner;
     SystemFacts& system;
     ToolProbe& tools;
+    SerialMonitor& monitor;
 };
 
 // Form1 on the Win32 API. The window procedure turns each control event into one presenter call;

@@ -43,7 +43,7 @@ bool SameName(std::string_view a, std::string_view b) {
 
 } // namespace
 
-WindowsCliHost::WindowsCliHost() : runner_(GetModuleHandleW(nullptr)) {
+WindowsCliHost::WindowsCliHost() : runner_(GetModuleHandleW(nullptr)), monitor_(GetModuleHandleW(nullptr)) {
     finishedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(ConsoleControl, TRUE);
 }

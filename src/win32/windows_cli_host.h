@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/cli_host.h"
+#include "win32/comm_serial_monitor.h"
 #include "win32/file_tool_probe.h"
 #include "win32/job_process_runner.h"
 #include "win32/windows_system_facts.h"
@@ -26,6 +27,7 @@ public:
     ProcessRunner& Runner() override { return runner_; }
     SystemFacts& System() override { return system_; }
     ToolProbe& Tools() override { return tools_; }
+    SerialMonitor& Monitor() override { return monitor_; }
     std::vector<PortDetails> ListPorts() override;
     bool PortExists(const std::string& devicePath) override;
     std::string ApplicationFolder() override;
@@ -42,6 +44,7 @@ private:
     WindowsSystemFacts system_;
     FileToolProbe tools_;
     WmiPortInventory ports_;
+    CommSerialMonitor monitor_;
 };
 
 } // namespace trevanic::win32

@@ -67,11 +67,16 @@ public:
     bool terminal = false;
     bool cancelBeforeStart = false;
     bool cancelDuringRun = false; // the user presses Ctrl+C while the tool runs
+    FakeSerialMonitor monitor;
+    // What the board does once its port is open, played while the program serves; then Ctrl+C
+    // unless the program is done by then.
+    std::function<void(FakeSerialMonitor&)> board;
 
     Platform HostPlatform() const override { return platform; }
     ProcessRunner& Runner() override { return runner; }
     SystemFacts& System() override { return system; }
     ToolProbe& Tools() override { return tools; }
+    SerialMonitor& Monitor() override { return monitor; }
     std::vector<PortDetails> ListPorts() override { return ports; }
     bool PortExists(const std::string& devicePath) override { return existingPorts.contains(devicePath); }
     std::string ApplicationFolder() override { return "/opt/trevanic"; }
@@ -80,6 +85,13 @@ public:
     void ServeUntil(const std::function<bool()>& done, const std::function<void()>& onCancel) override {
         if (cancelDuringRun)
             onCancel();
+        if (monitor.IsOpen()) {
+            if (board)
+                board(monitor);
+            if (!done())
+                onCancel();
+            return;
+        }
         while (!done() && runner.Serve()) {
         }
     }

@@ -34,7 +34,7 @@ public:
     MainPresenter& Presenter() {
         if (!presenter)
             presenter = std::make_unique<MainPresenter>(
-                view, PresenterServices{settings, ports, dialog, runner, console, system, tools},
+                view, PresenterServices{settings, ports, dialog, runner, console, system, tools, monitor},
                 platform == Platform::Windows ? "C:\\Flash" : "/opt/trevanic", platform);
         return *presenter;
     }
@@ -81,6 +81,7 @@ public:
     FakeConsoleView console;
     testing::FakeSystemFacts system;
     testing::FakeToolProbe tools;
+    testing::FakeSerialMonitor monitor;
     Platform platform = Platform::Windows;
     std::unique_ptr<MainPresenter> presenter;
 };
@@ -1173,6 +1174,216 @@ TEST_F(MainWindowTest, AFileArgumentIsTakenAsIfTypedIntoTheFileBox) {
     EXPECT_NE(runner.commands.back().WindowsCommandLine().find("\"E:\\other\\app.hex\""), std::string::npos)
         << runner.commands.back().WindowsCommandLine();
     EXPECT_EQ(Presenter().FileFolder(), "E:\\other");
+}
+
+// --- the board's output after the upload ----------------------------------------------------------
+
+class MonitorTest : public MainWindowTest {
+public:
+    // The Uno on COM3 with the monitor switched on, as a user left it last time.
+    void PrepareMonitoredUpload(std::string expect = "", std::string seconds = "") {
+        system.files["C:\\fw\\blink.hex"] = ":00000001FF\n";
+        settings.Write("Monitor", "1");
+        settings.Write("MonitorBaud", "57600");
+        settings.Write("Expect", expect);
+        settings.Write("ExpectTimeout", seconds);
+        PrepareUpload(0, 0);
+    }
+    void UploadEndingWith(const RunResult& ending) {
+        Presenter().Upload();
+        runner.End(ending);
+    }
+};
+
+TEST_F(MonitorTest, AfterUploadOkTheBoardsOutputFollowsTheVerdict) {
+    PrepareMonitoredUpload();
+    UploadEndingWith(RunResult::Exited(0));
+    EXPECT_EQ(view.statusCaption, "Upload OK");
+    EXPECT_TRUE(Presenter().IsMonitoring());
+    EXPECT_EQ(monitor.port, "COM3");
+    EXPECT_EQ(monitor.rate, 57600);
+    EXPECT_TRUE(console.monitoring);
+    // Under the verdict and its explanation, so that the log reads in the order things happened.
+    const auto verdict = std::find(console.notes.begin(), console.notes.end(), "Upload OK");
+    ASSERT_NE(verdict, console.notes.end());
+    EXPECT_EQ(console.notes.back(), "Board output on COM3 at 57600 baud:");
+
+    const std::string toolOutput = console.output;
+    monitor.Send("Hello\r\n\xff", 0.2);
+    EXPECT_EQ(console.output, toolOutput + "Hello\r\n\xff"); // the console decodes, nothing is dropped
+}
+
+TEST_F(MonitorTest, OnlyAGoodUploadOpensThePort) {
+    const struct {
+        const char* name;
+        RunResult ending;
+        bool monitorOn;
+    } cases[] = {
+        {"failed", RunResult::Exited(1), true},
+        {"cancelled", RunResult::Cancelled(), true},
+        {"not startable", RunResult::CouldNotStart("No such file"), true},
+        {"monitor off", RunResult::Exited(0), false},
+    };
+    for (const auto& c : cases) {
+        PrepareMonitoredUpload();
+        settings.Write("Monitor", c.monitorOn ? "1" : "0");
+        Restart();
+        PrepareUpload(0, 0);
+        UploadEndingWith(c.ending);
+        EXPECT_FALSE(Presenter().IsMonitoring()) << c.name;
+        EXPECT_EQ(monitor.opened, 0) << c.name;
+        EXPECT_FALSE(console.monitoring) << c.name;
+    }
+}
+
+TEST_F(MonitorTest, TheNextUploadReleasesThePortBeforeTheToolStarts) {
+    PrepareMonitoredUpload();
+    UploadEndingWith(RunResult::Exited(0));
+    ASSERT_TRUE(Presenter().IsMonitoring());
+    Presenter().Upload();
+    EXPECT_FALSE(Presenter().IsMonitoring());
+    EXPECT_FALSE(console.monitoring);
+    EXPECT_EQ(runner.commands.size(), 2u);
+    runner.End(RunResult::Exited(0));
+    EXPECT_TRUE(Presenter().IsMonitoring()); // and opens it again after
+    EXPECT_EQ(monitor.opened, 2);
+}
+
+TEST_F(MonitorTest, TheExpectedTextIsReportedBesideTheVerdict) {
+    const struct {
+        const char* name;
+        std::string expect, seconds;
+        std::function<void(testing::FakeSerialMonitor&)> board;
+        std::string sentence;
+    } cases[] = {
+        {"found in pieces", "READY", "",
+         [](auto& m) {
+             m.Send("boot\r\nRE", 0.9);
+             m.Send("ADY\r\n", 1.26);
+         },
+         "Started: found \"READY\" after 1.3 s"},
+        {"never comes", "READY", "",
+         [](auto& m) {
+             m.Send("boot\r\n", 0.5);
+             m.RingAlarm(10.02);
+         },
+         "Not started: \"READY\" not seen within 10 s"},
+        {"a limit of its own", "v2.1", "2.5", [](auto& m) { m.RingAlarm(2.52); },
+         "Not started: \"v2.1\" not seen within 2.5 s"},
+        {"the port goes first", "READY", "", [](auto& m) { m.Vanish(); },
+         "Not started: \"READY\" not seen within 10 s"},
+    };
+    for (const auto& c : cases) {
+        PrepareMonitoredUpload(c.expect, c.seconds);
+        Restart();
+        PrepareUpload(0, 0);
+        UploadEndingWith(RunResult::Exited(0));
+        ASSERT_TRUE(monitor.alarm) << c.name;
+        EXPECT_GE(monitor.alarm->count(), std::stoi(c.seconds.empty() ? "10" : "2") * 1000) << c.name;
+        c.board(monitor);
+        EXPECT_EQ(view.statusCaption, "Upload OK") << c.name;
+        // The verdict's own explanation stays; the check's result comes under it.
+        EXPECT_TRUE(Tooltip().starts_with("The flash was written but not read back.")) << c.name;
+        EXPECT_TRUE(Tooltip().ends_with("\n" + c.sentence)) << Tooltip();
+        EXPECT_EQ(console.notes.back(), ">> " + c.sentence) << c.name;
+        ASSERT_TRUE(Presenter().LastExpectResult()) << c.name;
+        monitor.Send("READY", 1); // a decided check stays decided
+        EXPECT_TRUE(Tooltip().ends_with("\n" + c.sentence)) << c.name;
+    }
+}
+
+TEST_F(MonitorTest, APortThatVanishesEndsTheMonitorWithAPlainLine) {
+    PrepareMonitoredUpload();
+    UploadEndingWith(RunResult::Exited(0));
+    monitor.Vanish();
+    EXPECT_FALSE(Presenter().IsMonitoring());
+    EXPECT_FALSE(console.monitoring);
+    EXPECT_EQ(console.notes.back(),
+              "The board's port COM3 is gone (device disconnected); the output stops here.");
+    EXPECT_EQ(view.statusCaption, "Upload OK");
+}
+
+TEST_F(MonitorTest, APortThatCannotBeOpenedIsSaidInTheLog) {
+    PrepareMonitoredUpload("READY");
+    monitor.refuseOpen = "Access is denied.";
+    UploadEndingWith(RunResult::Exited(0));
+    EXPECT_EQ(view.statusCaption, "Upload OK");
+    EXPECT_FALSE(Presenter().IsMonitoring());
+    EXPECT_FALSE(console.monitoring);
+    EXPECT_EQ(console.notes.back(), "The board's output cannot be shown: Access is denied.");
+}
+
+TEST_F(MonitorTest, StopCloseAndEscapeEachReleaseThePort) {
+    const struct {
+        const char* name;
+        std::function<void(MainPresenter&)> press;
+    } cases[] = {
+        {"Stop", [](MainPresenter& p) { p.MonitorStopPressed(); }},
+        {"Close", [](MainPresenter& p) { p.StopOrClosePressed(); }},
+        {"Escape", [](MainPresenter& p) { p.EscapePressed(); }},
+        {"console closed", [](MainPresenter& p) { p.ConsoleClosed(); }},
+        {"check box off", [](MainPresenter& p) { p.MonitorToggled(false); }},
+        {"window closed", [](MainPresenter& p) { p.Closing(); }},
+    };
+    for (const auto& c : cases) {
+        PrepareMonitoredUpload("READY");
+        Restart();
+        PrepareUpload(0, 0);
+        UploadEndingWith(RunResult::Exited(0));
+        ASSERT_TRUE(Presenter().IsMonitoring()) << c.name;
+        c.press(Presenter());
+        EXPECT_FALSE(Presenter().IsMonitoring()) << c.name;
+        EXPECT_FALSE(monitor.alarm) << c.name;
+        EXPECT_FALSE(console.monitoring) << c.name;
+        EXPECT_FALSE(Presenter().LastExpectResult()) << c.name; // no verdict on a check cut short
+    }
+}
+
+TEST_F(MonitorTest, ResetRestartsTheBoardItsOwnWay) {
+    const struct {
+        int board;
+        ResetKind kind;
+    } cases[] = {{0, ResetKind::DtrPulse}, {1, ResetKind::EspNormalBoot}, {2, ResetKind::EspNormalBoot}};
+    for (const auto& c : cases) {
+        monitor.resets.clear();
+        settings.Write("Monitor", "1");
+        PrepareUpload(0, c.board, c.board == 0 ? "blink.hex" : "app.bin");
+        UploadEndingWith(RunResult::Exited(0));
+        Presenter().ResetPressed();
+        EXPECT_EQ(monitor.resets, std::vector<ResetKind>{c.kind}) << c.board;
+        EXPECT_EQ(console.notes.back(), "Board reset.");
+    }
+    monitor.refuseReset = "The device does not recognize the command.";
+    Presenter().ResetPressed();
+    EXPECT_EQ(console.notes.back(),
+              "The board could not be reset: The device does not recognize the command.");
+    Presenter().MonitorStopPressed();
+    monitor.resets.clear();
+    monitor.refuseReset.reset();
+    Presenter().ResetPressed(); // nothing to reset through once the port is released
+    EXPECT_TRUE(monitor.resets.empty());
+}
+
+TEST_F(MonitorTest, TheOptionsAreRememberedAndDamagedOnesFallBack) {
+    Load();
+    EXPECT_EQ(console.monitorOptions, (MonitorOptions{false, 115200, "", 10}));
+    EXPECT_EQ(console.monitorRates.size(), 9u);
+    EXPECT_EQ(console.monitorRates[4], "74880");
+    Presenter().MonitorToggled(true);
+    Presenter().MonitorRateChosen("74880");
+    Presenter().ExpectTextChanged("ets Jan  8 2013");
+    Presenter().ExpectTimeoutChanged("2.5");
+    Presenter().ExpectTimeoutChanged(""); // half typed: the last good limit stays
+    Presenter().MonitorRateChosen("12345");
+    Restart();
+    EXPECT_EQ(console.monitorOptions, (MonitorOptions{true, 74880, "ets Jan  8 2013", 2.5}));
+    EXPECT_EQ(Presenter().Monitoring(), console.monitorOptions);
+
+    settings.Write("MonitorBaud", "fast");
+    settings.Write("ExpectTimeout", "-3");
+    settings.Write("Monitor", "on");
+    Restart();
+    EXPECT_EQ(console.monitorOptions, (MonitorOptions{false, 115200, "ets Jan  8 2013", 10}));
 }
 
 } // namespace

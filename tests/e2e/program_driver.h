@@ -10,6 +10,7 @@
 #include "qt/linux_system_facts.h"
 #include "qt/qprocess_runner.h"
 #include "qt/qt_file_dialog.h"
+#include "qt/qt_serial_monitor.h"
 #include "qt/qt_settings_store.h"
 #include "qt/serial_port_inventory.h"
 #include "qt_test_support.h"
@@ -64,7 +65,7 @@ class Program {
 public:
     explicit Program(const QString& applicationFolder)
         : form_(std::make_unique<qt::Form1>(qt::Form1Services{settings_, ports_, dialog_, runner_, console_,
-                                                              system_, tools_,
+                                                              system_, tools_, monitor_,
                                                               applicationFolder.toStdString()})) {
         form_->show();
         if (!QTest::qWaitForWindowExposed(form_.get()))
@@ -160,6 +161,7 @@ private:
     qt::LazyConsole console_;
     qt::LinuxSystemFacts system_;
     posix::PosixToolProbe tools_;
+    qt::QtSerialMonitor monitor_;
     std::unique_ptr<qt::Form1> form_;
 };
 

@@ -3,16 +3,19 @@
 
 #include "devices/port_inventory.h"
 #include "files/file_dialog.h"
+#include "monitor/serial_monitor.h"
 #include "settings/in_memory_settings_store.h"
 #include "ui/console_view.h"
 #include "upload/process_runner.h"
 #include "upload/system_facts.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace trevanic::testing {
@@ -119,6 +122,9 @@ public:
     bool verifyChecked = false;
     bool hidden = false;
     int shown = 0;
+    std::vector<std::string> monitorRates;
+    MonitorOptions monitorOptions;
+    bool monitoring = false; // Stop and Reset usable
 
     void Begin(const std::string& newTitle, const std::string& newLogFileName) override {
         ++begun;
@@ -136,6 +142,9 @@ public:
     }
     void SetStopOrCloseCaption(const std::string& caption) override { running = caption == "Cancel"; }
     void SetVerifyChecked(bool checked) override { verifyChecked = checked; }
+    void SetMonitorRates(const std::vector<std::string>& rates) override { monitorRates = rates; }
+    void SetMonitorOptions(const MonitorOptions& options) override { monitorOptions = options; }
+    void SetMonitoring(bool on) override { monitoring = on; }
     void Hide() override { hidden = true; }
     void Show() override {
         hidden = false;
@@ -145,6 +154,61 @@ public:
     bool HasNoteContaining(std::string_view text) const {
         return std::any_of(notes.begin(), notes.end(),
                            [&](const std::string& note) { return note.find(text) != std::string::npos; });
+    }
+};
+
+// A serial port the test plays by hand: it keeps what it was asked to open, and the test delivers
+// bytes, the port's loss and the alarm as the event loop would.
+class FakeSerialMonitor : public SerialMonitor {
+public:
+    std::string port;
+    int rate = 0;
+    int opened = 0;
+    std::optional<std::string> refuseOpen; // the message Open throws
+    PortProblem refuseOpenWith = PortProblem::Other;
+    std::optional<std::string> refuseReset;
+    std::vector<ResetKind> resets;
+    std::optional<std::chrono::milliseconds> alarm;
+    double secondsOpen = 0;
+    SerialMonitorListener* listener = nullptr;
+
+    void Open(const std::string& newPort, int newRate, SerialMonitorListener& newListener) override {
+        if (refuseOpen)
+            throw PortOpenError(refuseOpenWith, *refuseOpen);
+        port = newPort;
+        rate = newRate;
+        listener = &newListener;
+        ++opened;
+        secondsOpen = 0;
+    }
+    void Close() override {
+        listener = nullptr;
+        alarm.reset();
+    }
+    bool IsOpen() const override { return listener != nullptr; }
+    void Reset(ResetKind kind) override {
+        if (refuseReset)
+            throw std::runtime_error(*refuseReset);
+        resets.push_back(kind);
+    }
+    void SetAlarm(std::chrono::milliseconds delay) override { alarm = delay; }
+    double SecondsOpen() const override { return secondsOpen; }
+
+    void Send(std::string_view bytes, double atSeconds) {
+        secondsOpen = atSeconds;
+        if (listener)
+            listener->MonitorBytes(bytes);
+    }
+    void RingAlarm(double atSeconds) {
+        secondsOpen = atSeconds;
+        if (listener && alarm) {
+            alarm.reset();
+            listener->MonitorAlarm();
+        }
+    }
+    void Vanish() {
+        if (auto* gone = std::exchange(listener, nullptr))
+            gone->MonitorPortGone("device disconnected");
     }
 };
 

@@ -67,6 +67,64 @@ TEST(CliWithTheSimulatedUno, WritesAndReadsBackWithDebiansAvrdude) {
     EXPECT_NE(logged.find("bytes of flash verified"), std::string::npos) << logged;
 }
 
+// After the write the sketch greets (after the bootloader's second once the port resets it):
+// found, the program ends at once with 0; a text that never comes ends it with the expect code.
+TEST(CliWithTheSimulatedUno, TheMonitorProvesTheStartOrSaysItDidNotCome) {
+    if (!AvrdudeInstalled())
+        GTEST_SKIP() << "avrdude is not installed (sudo apt install avrdude)";
+    const struct {
+        std::string expect;
+        int exitCode;
+        std::string says;
+    } cases[] = {
+        {"Blink ready", 0, "Started: found \"Blink ready\" after "},
+        {"Blink never", 12, "Not started: \"Blink never\" not seen within 2 s"},
+    };
+    for (const auto& c : cases) {
+        harness::TempDir folder;
+        harness::FakeUno uno({"--banner", "Blink ready v1"});
+        harness::writeIntelHex(folder / "blink.hex", RandomImage(700));
+        const auto result = harness::runProcess({TREVANIC_CLI, "flash", "--board", "uno", "--port",
+                                                 uno.port(), (folder / "blink.hex").string(), "--monitor",
+                                                 "--expect", c.expect, "--expect-timeout", "2"},
+                                                60s);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+        EXPECT_NE(result.output.find("Upload OK"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("\nBlink ready v1\n"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+    }
+}
+
+TEST(CliWithTheSimulatedUno, AMonitorWhosePortVanishesEndsWithThePortNotFoundCode) {
+    harness::FakeUno uno({"--banner", "tick"});
+    int out[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    const pid_t cli = harness::detail::spawn({TREVANIC_CLI, "monitor", "--port", uno.port()}, out[1], out[1]);
+    close(out[1]);
+    std::string output;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (output.find("tick\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{out[0], POLLIN, 0};
+        if (poll(&ready, 1, 100) > 0) {
+            char buffer[512];
+            const ssize_t got = read(out[0], buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            output.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ASSERT_NE(output.find("tick\n"), std::string::npos) << output; // the reset at opening made it greet
+    uno.stop();
+    int status = 0;
+    const bool ended = harness::detail::waitFor(cli, 5s, status);
+    if (!ended)
+        kill(cli, SIGKILL);
+    close(out[0]);
+    ASSERT_TRUE(ended) << "still running 5 s after the port went";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 5);
+}
+
 // The board's command runs to its own end (avrdude tries ten times, about a minute).
 TEST(CliWithTheSimulatedUno, ASilentBoardEndsWithTheBoardNotAnsweringCode) {
     if (!AvrdudeInstalled())

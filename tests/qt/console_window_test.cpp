@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextBlock>
 
@@ -29,6 +31,19 @@ struct Events : trevanic::ConsoleEvents {
     void ConsoleClosed() override { ++closes; }
     void VerifyToggled(bool checked) override { verifyToggles << checked; }
     void LogSaveFailed(const std::string& path) override { failedSaves << QString::fromStdString(path); }
+    QStringList monitorEvents;
+    void MonitorToggled(bool checked) override { monitorEvents << (checked ? "on" : "off"); }
+    void MonitorRateChosen(const std::string& rate) override {
+        monitorEvents << "rate " + QString::fromStdString(rate);
+    }
+    void ExpectTextChanged(const std::string& text) override {
+        monitorEvents << "expect " + QString::fromStdString(text);
+    }
+    void ExpectTimeoutChanged(const std::string& seconds) override {
+        monitorEvents << "within " + QString::fromStdString(seconds);
+    }
+    void MonitorStopPressed() override { monitorEvents << "stop"; }
+    void ResetPressed() override { monitorEvents << "reset"; }
 };
 
 template <typename Control> Control& Find(const QWidget& window, const char* name) {
@@ -101,6 +116,45 @@ private slots:
         QCOMPARE(events.verifyToggles, QList<bool>{});
         box.click();
         QCOMPARE(events.verifyToggles, QList<bool>{false});
+    }
+
+    // The settings arrive quietly; the user's own clicks and keys each report one event.
+    void theMonitorControlsShowTheOptionsAndReportTheUsersChanges() {
+        Events events;
+        ConsoleWindow console(events);
+        console.SetMonitorRates({"9600", "74880", "115200"});
+        console.SetMonitorOptions({true, 74880, "READY", 2.5});
+        auto& box = Find<QCheckBox>(console, "Monitor");
+        auto& rate = Find<QComboBox>(console, "MonitorRate");
+        auto& expect = Find<QLineEdit>(console, "ExpectText");
+        auto& within = Find<QLineEdit>(console, "ExpectTimeout");
+        auto& stop = Find<QPushButton>(console, "MonitorStop");
+        auto& reset = Find<QPushButton>(console, "Reset");
+        QVERIFY(box.isChecked());
+        QCOMPARE(rate.currentText(), "74880");
+        QCOMPARE(rate.count(), 3);
+        QCOMPARE(expect.text(), "READY");
+        QCOMPARE(within.text(), "2.5");
+        QVERIFY(!stop.isEnabled());
+        QVERIFY(!reset.isEnabled());
+        QCOMPARE(events.monitorEvents, QStringList{});
+
+        console.Begin("avrdude - Trevanic", "trevanic-uno.log");
+        console.SetMonitoring(true);
+        QVERIFY(stop.isEnabled() && reset.isEnabled());
+        box.click();
+        rate.setFocus();
+        emit rate.textActivated("9600");
+        expect.clear();
+        QTest::keyClicks(&expect, "ok");
+        within.clear();
+        QTest::keyClicks(&within, "3");
+        reset.click();
+        stop.click();
+        QCOMPARE(events.monitorEvents,
+                 (QStringList{"off", "rate 9600", "expect o", "expect ok", "within 3", "reset", "stop"}));
+        console.SetMonitoring(false);
+        QVERIFY(!stop.isEnabled() && !reset.isEnabled());
     }
 
     void theProgressBarShowsThePercentOrThatTheToolIsBusy() {

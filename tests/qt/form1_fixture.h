@@ -22,8 +22,8 @@ namespace trevanic::qt::testing {
 class Form1Fixture {
 protected:
     void Open(FileDialog& dialog) {
-        form_ = std::make_unique<Form1>(
-            Form1Services{settings_, ports_, dialog, runner_, console_, system_, tools_, "/opt/trevanic"});
+        form_ = std::make_unique<Form1>(Form1Services{settings_, ports_, dialog, runner_, console_, system_,
+                                                      tools_, monitor_, "/opt/trevanic"});
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }
@@ -43,6 +43,7 @@ protected:
     LazyConsole console_;
     trevanic::testing::FakeSystemFacts system_;
     trevanic::testing::FakeToolProbe tools_;
+    trevanic::testing::FakeSerialMonitor monitor_;
     std::unique_ptr<Form1> form_;
 };
 

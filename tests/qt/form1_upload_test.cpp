@@ -40,6 +40,7 @@ class Form1UploadTest : public QObject {
     QProcessRunner runner_;
     LazyConsole console_;
     trevanic::testing::FakeSystemFacts system_;
+    trevanic::testing::FakeSerialMonitor monitor_;
     trevanic::testing::FakeToolProbe tools_; // says every tool is there: the runner meets the missing one
     std::unique_ptr<Form1> form_;
 
@@ -53,7 +54,7 @@ class Form1UploadTest : public QObject {
     }
     void OpenReadyForUno() {
         form_ = std::make_unique<Form1>(Form1Services{settings_, ports_, dialog_, runner_, console_, system_,
-                                                      tools_, application_.path().toStdString()});
+                                                      tools_, monitor_, application_.path().toStdString()});
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
         ChooseFromList(Find<QComboBox>(*form_, "Combo2"), 0);

@@ -39,6 +39,7 @@ class SettingsRestartTest : public QObject {
     LazyConsole console_;
     trevanic::testing::FakeSystemFacts system_;
     trevanic::testing::FakeToolProbe tools_;
+    trevanic::testing::FakeSerialMonitor monitor_;
 
     // One run of the program: its own store over the same file, as after a restart.
     struct Run {
@@ -48,7 +49,7 @@ class SettingsRestartTest : public QObject {
     std::unique_ptr<Run> Start() {
         auto run = std::make_unique<Run>();
         run->form = std::make_unique<Form1>(Form1Services{run->settings, ports_, dialog_, runner_, console_,
-                                                          system_, tools_, "/opt/trevanic"});
+                                                          system_, tools_, monitor_, "/opt/trevanic"});
         run->form->show();
         if (!QTest::qWaitForWindowExposed(run->form.get()))
             qFatal("the window did not show");

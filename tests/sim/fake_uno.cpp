@@ -47,6 +47,12 @@ then serves until SIGTERM, SIGINT or SIGHUP.
                         corrupt-store    the first flash byte programmed is stored with bit 0
                                          flipped: a verifying upload fails, and with -V the
                                          --flash-out image shows the damage
+  --banner TEXT       the sketch's greeting: TEXT and a CR LF, sent 20 ms after programming
+                      mode is left and, after a reset, once the bootloader has waited a second
+                      without hearing from a programmer
+  --banner-baud N     the rate the sketch talks at (default 115200): while the port is set
+                      to another rate, each byte of the banner arrives garbled, as a UART
+                      would deliver it
   --trace             log requests, replies and resets on stderr
   -h, --help          show this text
 
@@ -59,6 +65,10 @@ constexpr std::int64_t NsPerSecond = 1'000'000'000;
 // 115200 baud 8N1: start bit, 8 data bits and a stop bit per byte.
 constexpr std::int64_t ByteTimeNs = 10 * NsPerSecond / 115200;
 constexpr std::int64_t WatchdogNs = NsPerSecond;
+// Optiboot starts the sketch when no programmer speaks within this time after a reset; after
+// programming, its watchdog restarts the board straight into the sketch.
+constexpr std::int64_t BootWaitNs = NsPerSecond;
+constexpr std::int64_t SketchStartNs = 20'000'000;
 
 volatile sig_atomic_t stopSignal = 0;
 int wakePipe[2] = {-1, -1};
@@ -91,11 +101,25 @@ bool sleepUntil(std::int64_t deadlineNs) {
 
 struct Options {
     std::string link;
+    std::string banner;
+    speed_t bannerSpeed = B115200;
     std::string flashOut;
     bool paced = false;
     bool trace = false;
     Fault fault = Fault::None;
 };
+
+std::optional<speed_t> speedOf(std::string_view rate) {
+    const struct {
+        std::string_view text;
+        speed_t speed;
+    } rates[] = {{"9600", B9600},     {"19200", B19200},   {"38400", B38400},   {"57600", B57600},
+                 {"115200", B115200}, {"230400", B230400}, {"460800", B460800}, {"921600", B921600}};
+    for (const auto& r : rates)
+        if (r.text == rate)
+            return r.speed;
+    return std::nullopt;
+}
 
 // Returns nullopt after printing why, or after --help (with `helped` set).
 std::optional<Options> parseOptions(int argc, char** argv, bool& helped) {
@@ -117,6 +141,18 @@ std::optional<Options> parseOptions(int argc, char** argv, bool& helped) {
             options.paced = true;
         } else if (arg == "--trace") {
             options.trace = true;
+        } else if (arg == "--banner" || arg == "--banner-baud") {
+            const char* v = value();
+            if (!v)
+                return std::nullopt;
+            if (arg == "--banner") {
+                options.banner = v;
+            } else if (auto speed = speedOf(v)) {
+                options.bannerSpeed = *speed;
+            } else {
+                std::fprintf(stderr, "fake-uno: unsupported baud rate '%s'\n", v);
+                return std::nullopt;
+            }
         } else if (arg == "--link" || arg == "--flash-out" || arg == "--fail") {
             const char* v = value();
             if (!v)
@@ -229,11 +265,12 @@ public:
         std::uint8_t buffer[4096];
         while (!stopSignal) {
             pollfd fds[2] = {{master_, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+            std::int64_t wakeNs = bannerAtNs_;
+            if (board_.midRequest() && (wakeNs == 0 || lastByteNs_ + WatchdogNs < wakeNs))
+                wakeNs = lastByteNs_ + WatchdogNs;
             int timeoutMs = -1;
-            if (board_.midRequest())
-                timeoutMs = static_cast<int>(std::max<std::int64_t>(0, lastByteNs_ + WatchdogNs - nowNs()) /
-                                             1'000'000) +
-                            1;
+            if (wakeNs != 0)
+                timeoutMs = static_cast<int>(std::max<std::int64_t>(0, wakeNs - nowNs()) / 1'000'000) + 1;
             int ready = poll(fds, 2, timeoutMs);
             if (ready < 0) {
                 if (errno == EINTR)
@@ -246,6 +283,8 @@ public:
             if (ready == 0) {
                 if (board_.midRequest() && nowNs() - lastByteNs_ >= WatchdogNs)
                     resetBoard("watchdog reset, dropped a half-received request");
+                if (bannerAtNs_ != 0 && nowNs() >= bannerAtNs_ && !sendBanner())
+                    return false;
                 continue;
             }
             if (!(fds[0].revents & POLLIN)) {
@@ -266,9 +305,11 @@ public:
                 if (buffer[0] & TIOCPKT_FLUSHREAD) {
                     resetBoard("port opened, board reset");
                     discardPending();
+                    armBanner(BootWaitNs);
                 }
                 continue;
             }
+            bannerAtNs_ = 0; // a programmer speaks: the bootloader stays
             if (!serve(buffer + 1, static_cast<std::size_t>(n - 1)))
                 return false;
         }
@@ -278,6 +319,29 @@ public:
     bool saveFlash() { return writeFlash(options_.flashOut, board_); }
 
 private:
+    void armBanner(std::int64_t afterNs) {
+        if (!options_.banner.empty())
+            bannerAtNs_ = nowNs() + afterNs;
+    }
+
+    // At another rate than the sketch's, a UART frames the bits wrongly: the bytes that arrive
+    // are not the ones sent, mostly with the high bit set. (A pseudo-terminal keeps the rate the
+    // port was set to, so it can be compared.)
+    bool sendBanner() {
+        bannerAtNs_ = 0;
+        std::vector<std::uint8_t> bytes(options_.banner.begin(), options_.banner.end());
+        bytes.push_back('\r');
+        bytes.push_back('\n');
+        termios port{};
+        const bool wrongRate = tcgetattr(master_, &port) == 0 && cfgetispeed(&port) != options_.bannerSpeed;
+        if (wrongRate)
+            for (auto& byte : bytes)
+                byte = static_cast<std::uint8_t>(0x80 | (byte * 7 + 0x35));
+        if (options_.trace)
+            std::fprintf(stderr, "fake-uno: sketch banner%s\n", wrongRate ? " at the wrong rate" : "");
+        return writeAll(master_, bytes) || stopSignal;
+    }
+
     void resetBoard(const char* why) {
         if (options_.trace)
             std::fprintf(stderr, "fake-uno: %s\n", why);
@@ -320,8 +384,11 @@ private:
             // After a framing error the offending byte already starts the next request.
             if (response->bytes[0] == fakeuno::stk::NoSync)
                 pending_.push_back(data[i]);
-            if (response->leftProgMode && !saveFlash())
-                return false;
+            if (response->leftProgMode) {
+                if (!saveFlash())
+                    return false;
+                armBanner(SketchStartNs);
+            }
             if (options_.paced) {
                 txDoneNs_ =
                     std::max(txDoneNs_, rxDoneNs_) + ByteTimeNs * std::int64_t(response->bytes.size());
@@ -345,6 +412,7 @@ private:
     std::int64_t lastByteNs_ = 0;
     std::int64_t rxDoneNs_ = 0;
     std::int64_t txDoneNs_ = 0;
+    std::int64_t bannerAtNs_ = 0; // when the sketch greets, 0 for never
 };
 
 } // namespace

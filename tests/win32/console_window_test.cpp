@@ -27,7 +27,14 @@ struct RecordingEvents : ConsoleEvents {
     void ConsoleClosed() override { ++closes; }
     void VerifyToggled(bool checked) override { verify.push_back(checked); }
     void LogSaveFailed(const std::string& path) override { failedSaves.push_back(path); }
+    void MonitorToggled(bool checked) override { monitor.push_back(checked ? "on" : "off"); }
+    void MonitorRateChosen(const std::string& rate) override { monitor.push_back("rate " + rate); }
+    void ExpectTextChanged(const std::string& text) override { monitor.push_back("expect " + text); }
+    void ExpectTimeoutChanged(const std::string& seconds) override { monitor.push_back("within " + seconds); }
+    void MonitorStopPressed() override { monitor.push_back("stop"); }
+    void ResetPressed() override { monitor.push_back("reset"); }
 
+    std::vector<std::string> monitor;
     int stopOrClose = 0;
     int escapes = 0;
     int closes = 0;
@@ -73,6 +80,38 @@ TEST_F(ConsoleWindowTest, IsMadeOnTheFirstBeginAndKeepsTheVerifyChoiceMadeBefore
     EXPECT_EQ(WindowTextOf(Control(FinishButton)), "Cancel");
     EXPECT_EQ(WindowTextOf(Control(Verify)), "Verify after writing");
     EXPECT_EQ(WindowTextOf(Control(SaveLogButton)), "Save log\u2026");
+}
+
+// The settings arrive before the window exists and quietly; the user's clicks and edits each
+// report one event.
+TEST_F(ConsoleWindowTest, TheMonitorControlsShowTheOptionsAndReportTheUsersChanges) {
+    console.SetMonitorRates({"9600", "74880", "115200"});
+    console.SetMonitorOptions({true, 74880, "READY", 2.5});
+    Begin();
+    EXPECT_EQ(SendMessageW(Control(Monitor), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(WindowTextOf(Control(MonitorRate)), "74880");
+    EXPECT_EQ(SendMessageW(Control(MonitorRate), CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(WindowTextOf(Control(ExpectText)), "READY");
+    EXPECT_EQ(WindowTextOf(Control(ExpectTimeout)), "2.5");
+    EXPECT_EQ(WindowTextOf(Control(Monitor)), "Show the board's output after upload");
+    EXPECT_FALSE(IsWindowEnabled(Control(MonitorStop)));
+    EXPECT_FALSE(IsWindowEnabled(Control(ResetButton)));
+    EXPECT_TRUE(events.monitor.empty());
+
+    console.SetMonitoring(true);
+    EXPECT_TRUE(IsWindowEnabled(Control(MonitorStop)));
+    EXPECT_TRUE(IsWindowEnabled(Control(ResetButton)));
+    Click(Monitor);
+    SendMessageW(Control(MonitorRate), CB_SETCURSEL, 0, 0);
+    SendMessageW(console.Handle(), WM_COMMAND, MAKEWPARAM(MonitorRate, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(Control(MonitorRate)));
+    SetWindowTextW(Control(ExpectText), L"ok");
+    SetWindowTextW(Control(ExpectTimeout), L"3");
+    Click(ResetButton);
+    Click(MonitorStop);
+    PumpMessages();
+    EXPECT_EQ(events.monitor,
+              (std::vector<std::string>{"off", "rate 9600", "expect ok", "within 3", "reset", "stop"}));
 }
 
 TEST_F(ConsoleWindowTest, ShowsNotesAndOutputAsATerminalWouldAndStartsAfreshOnBegin) {

@@ -45,8 +45,8 @@ protected:
 
     void Open() {
         window = std::make_unique<MainWindow>(
-            GetModuleHandleW(nullptr), MainWindowServices{settings, ports, dialog, runner, system, tools},
-            app.Utf8());
+            GetModuleHandleW(nullptr),
+            MainWindowServices{settings, ports, dialog, runner, system, tools, monitor}, app.Utf8());
         ASSERT_TRUE(window->Create(SW_SHOWNORMAL));
         const auto handle = reinterpret_cast<INT_PTR>(window->Handle());
         SetEnvironmentVariableW(L"TREVANIC_TOOL_WINDOW", std::to_wstring(handle).c_str());
@@ -162,6 +162,7 @@ protected:
     CountingPortInventory ports;
     trevanic::testing::FakeFileDialog dialog;
     FileToolProbe tools;
+    trevanic::testing::FakeSerialMonitor monitor;
     WindowsSystemFacts system;
     ScratchFolder app;
     JobProcessRunner runner{GetModuleHandleW(nullptr)};

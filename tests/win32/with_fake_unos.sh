@@ -36,6 +36,7 @@ for board in "${boards[@]}"; do
     "$fake_uno" --link "$link" --flash-out "$scratch/flash-$port.bin" "${options[@]}" \
         > "$scratch/$port.out" 2> "$scratch/$port.log" &
     pids+=($!)
+    echo $! > "$scratch/$port.pid" # for a command that unplugs a board
     for _ in $(seq 100); do
         [[ -s "$scratch/$port.out" ]] && break
         sleep 0.05
