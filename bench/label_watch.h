@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bench_support.h"
+#include "ui/control_texts.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -13,7 +14,7 @@
 
 namespace trevanic::bench {
 
-// The first moment the label's tooltip holds any text after the watch began.
+// The first moment the label's tooltip says more than how to open the log, which it always says.
 class TooltipWatch : public QObject {
 public:
     explicit TooltipWatch(QLabel& label) : label_(label) { label_.installEventFilter(this); }
@@ -25,7 +26,9 @@ public:
 
 protected:
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::ToolTipChange && !shown_ && !label_.toolTip().isEmpty()) {
+        const QString hintOnly = QString::fromUtf8(kShowLogHint.data(), qsizetype(kShowLogHint.size()));
+        if (event->type() == QEvent::ToolTipChange && !shown_ && !label_.toolTip().isEmpty() &&
+            label_.toolTip() != hintOnly) {
             shown_ = Clock::now();
             firstText_ = label_.toolTip();
         }
