@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace trevanic::qt {
@@ -184,10 +185,15 @@ void ConsoleWindow::PlaceOnScreen() {
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
-    const QRect place =
-        PlaceBesideInside(main ? main->frameGeometry() : area,
-                          kPreferredSize.boundedTo(area.size()) + frameExtra, kLeastSize + frameExtra, area);
+    // Before its first show the frame is unknown: the title bar's height stands in for it.
+    QSize frameExtra = frameGeometry().size() - geometry().size();
+    if (frameExtra.isNull())
+        frameExtra = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4);
+    // Never below what its own controls need, or they would stand off the screen.
+    const QSize least = kLeastSize.expandedTo(minimumSizeHint());
+    const QSize preferred = kPreferredSize.expandedTo(least).boundedTo(area.size());
+    const QRect place = PlaceBesideInside(main ? main->frameGeometry() : area, preferred + frameExtra,
+                                          least + frameExtra, area);
     resize(place.size() - frameExtra);
     move(place.topLeft());
 }
