@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // trevanic-cli as a script runs it: Debian's avrdude writing the simulated Uno, a silent board,
 // and Ctrl+C, SIGTERM or a closed terminal while a tool and its child run.
+#include "cli_test_support.h"
 #include "sim_harness.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 namespace harness = fakeuno::harness;
 using namespace std::chrono_literals;
-
-bool AvrdudeInstalled() {
-    return harness::runProcess({"sh", "-c", "command -v avrdude"}, 10s).exitCode == 0 &&
-           fs::is_regular_file("/etc/avrdude.conf");
-}
+using cli_tests::AvrdudeInstalled;
 
 std::vector<std::uint8_t> RandomImage(std::size_t size) {
-    std::mt19937 random(328);
-    std::vector<std::uint8_t> image(size);
-    for (auto& byte : image)
-        byte = static_cast<std::uint8_t>(random());
-    return image;
+    return cli_tests::RandomImage(size, 328);
 }
 
 std::string LastLine(const std::string& text) {

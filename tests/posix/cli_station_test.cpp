@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // trevanic-cli station with simulated Unos: a folder stands for /dev/serial/by-path, plugging a
 // board is making its link there and unplugging removing it. Debian's avrdude does the writing.
+#include "cli_test_support.h"
 #include "sim_harness.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +18,10 @@ namespace {
 namespace fs = std::filesystem;
 namespace harness = fakeuno::harness;
 using namespace std::chrono_literals;
-
-bool AvrdudeInstalled() {
-    return harness::runProcess({"sh", "-c", "command -v avrdude"}, 10s).exitCode == 0 &&
-           fs::is_regular_file("/etc/avrdude.conf");
-}
+using cli_tests::AvrdudeInstalled;
 
 std::vector<std::uint8_t> RandomImage(std::size_t size) {
-    std::mt19937 random(2121);
-    std::vector<std::uint8_t> image(size);
-    for (auto& byte : image)
-        byte = static_cast<std::uint8_t>(random());
-    return image;
+    return cli_tests::RandomImage(size, 2121);
 }
 
 std::vector<std::string> Lines(const fs::path& path) {
